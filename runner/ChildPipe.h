@@ -1,0 +1,50 @@
+// Child processes on pipes: start a tool, read its output by polling, feed an
+// interactive tool with command lines, run a command to completion.
+#pragma once
+
+#include <sys/types.h>
+
+// One started child. Shared between a ChildPipe (which owns it) and a caller
+// that keeps a copy to wait on it; once reaped, the status is kept so the pid
+// is never signalled or waited for again (it may belong to someone else).
+struct ChildProcess {
+    pid_t pid;
+    int reaped;  // 1 once waitpid() has collected it
+    int status;  // the wait status, valid when reaped
+};
+
+// Our counterpart of a process handle.
+typedef ChildProcess* ProcessHandle;
+
+// The record of one started child. Descriptors are -1 when not set.
+struct ChildPipe {
+    int outRead;    // parent reads the child's standard output here
+    int outWrite;   // the child's standard output; kept open by the parent
+    int inWrite;    // parent writes the child's standard input here; -1 for PipeOpen
+    int inRead;     // the child's standard input; -1 for PipeOpen
+    int nullErr;    // the null device, the child's standard error
+    ProcessHandle process;
+    int atEnd;      // 1 once a reader has seen the end of the output
+
+    // Read-ahead: bytes taken from the pipe but not yet handed to a reader.
+    char ahead[65536];
+    int aheadPos;
+    int aheadLen;
+};
+
+// When err is given: NULL when ok is nonzero, else a new text (free() it)
+// describing errno.
+void ReportWinError(int ok, char** err);
+
+ChildPipe* PipeOpen(const char* command, const char* mode, char** err);
+int PipeOpenDuplex(ChildPipe** pipe, ProcessHandle* process, const char* command, char** err);
+int RunAndWait(const char* command, char** err);
+
+int PipeRead(ChildPipe* pipe, char* buffer, int max);
+char* PipeGets(char* buffer, int size, ChildPipe* pipe);
+int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe);
+int PipeWrite(const char* buffer, int size, int count, ChildPipe* pipe);
+int PipePuts(const char* text, ChildPipe* pipe);
+
+void WaitOrTerminate(ProcessHandle process);
+void PipeClose(ChildPipe* pipe);

@@ -1,0 +1,10 @@
+// Temporary names and the size of a floppy device or image.
+#pragma once
+
+// A fresh name "KORVEL.<pid>.<counter>.TMP" in this process's private
+// temporary directory, written into buffer (or a static buffer when NULL).
+// NULL when no temporary directory can be had.
+char* MakeTempName(char* buffer);
+
+// The medium's size in 512-byte sectors, 0 when it cannot be told.
+int MediumSectors(const char* path);

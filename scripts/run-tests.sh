@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite
+# (under a virtual X display when there is none). Exits non-zero on failure.
+#   SANITIZE=1 scripts/run-tests.sh   builds with ASan and UBSan instead
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build=build
+opts=()
+if [ "${SANITIZE:-0}" = 1 ]; then
+  build=build-asan
+  opts+=(-DSANITIZE=ON)
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build" "${opts[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# The line readers' fuzz targets, built with clang, replay their seeds.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    break
+  done
+fi
+# GTK wants a session bus only for accessibility; keep it quiet.
+export NO_AT_BRIDGE=1
+
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
+(cd build-fuzz && ctest --output-on-failure -j "$jobs") || status=1
+exit $status

@@ -1,0 +1,31 @@
+// One row of a source's listing, the source kinds and the mode bits.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+struct SourceEntry {
+    std::string name;
+    int32_t size;
+    time_t date;  // -1 when there is none
+    int mode;     // 0x4000 directory, 0x8000 file, 0x8040 executable file; host entries: full stat mode
+};
+
+enum SourceKind {
+    SOURCE_NONE = -1,
+    SOURCE_NATIVE = 0,
+    SOURCE_FLOPPY = 1,
+    SOURCE_QXL = 2
+};
+
+enum {
+    MODE_DIR = 0x4000,
+    MODE_FILE = 0x8000,
+    MODE_EXEC = 0x40,
+    MODE_EXEC_FILE = 0x8040
+};
+
+// A directory by its file-type bits only: a host device or socket also carries
+// 0x4000 in its mode and must not be taken for a directory.
+inline bool IsDirMode(int mode) { return (mode & 0xF000) == MODE_DIR; }

@@ -1,0 +1,22 @@
+// Shows a host text file read-only in the fixed font; may delete it on close.
+#pragma once
+
+#include <wx/dialog.h>
+#include <string>
+
+class TextViewDialog : public wxDialog {
+public:
+    enum { ID_TEXT_OK = 5001 };
+
+    TextViewDialog(wxWindow* parent, const wxString& title, const std::string& fileName, bool deleteOnClose);
+
+    void OnTextOK(wxCommandEvent& event);
+    void OnTextClose(wxCloseEvent& event);
+    void OnTextSize(wxSizeEvent& event);
+
+    std::string m_fileName;
+    bool m_deleteOnClose;
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};

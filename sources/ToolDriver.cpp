@@ -1,0 +1,3 @@
+#include "ToolDriver.h"
+
+const char* ToolDriver::GetVersion() { return m_version.c_str(); }

@@ -1,0 +1,64 @@
+#include "ModalRecorder.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+ModalRecorder::ModalRecorder() { Register(); }
+
+ModalRecorder::~ModalRecorder() { Unregister(); }
+
+void ModalRecorder::Answer(int id) { m_script.push_back({id, {}}); }
+
+void ModalRecorder::Run(std::function<void(wxDialog*)> act) {
+    m_script.push_back({wxID_NONE, std::move(act)});
+}
+
+int ModalRecorder::Enter(wxDialog* dialog) {
+    ModalSeen seen;
+    if (dialog->GetClassInfo()) seen.className = dialog->GetClassInfo()->GetClassName();
+    seen.title = dialog->GetTitle();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+        seen.message = box->GetMessage();
+        if (!box->GetExtendedMessage().empty()) seen.message += "\n" + box->GetExtendedMessage();
+    }
+    m_seen.push_back(seen);
+
+    if (m_script.empty()) {
+        ADD_FAILURE() << "unexpected modal dialog " << seen.className << " \"" << seen.title
+                      << "\": " << seen.message;
+        return wxID_CANCEL;
+    }
+    Step step = std::move(m_script.front());
+    m_script.pop_front();
+    if (!step.act) return step.answer;
+    auto act = std::move(step.act);
+    dialog->CallAfter([dialog, act] { act(dialog); });
+    return wxID_NONE;
+}
+
+void ModalRecorder::Exit(wxDialog*) {}
+
+bool ClickButton(wxWindow* top, int id) {
+    wxWindow* w = top->FindWindow(id);
+    if (!w) return false;
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(w);
+    return w->GetEventHandler()->ProcessEvent(ev);
+}
+
+void PumpEvents() {
+    if (!wxTheApp) return;
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();  // also deletes destroyed windows
+        wxTheApp->Yield(true);
+    }
+}
+
+void GuiTest::TearDown() {
+    PumpEvents();
+    EXPECT_EQ(modal.Pending(), 0u) << "scripted dialog answers left unused";
+}

@@ -1,0 +1,66 @@
+// Intercepts every modal dialog and message box of the program under test:
+// records its class, title and message, and answers it as the test scripted.
+// A dialog the test did not script fails the test at once and is answered
+// with wxID_CANCEL, so nothing ever waits for a person.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+class wxDialog;
+class wxWindow;
+
+struct ModalSeen {
+    wxString className;
+    wxString title;
+    wxString message;  // the text of a message box, empty for other dialogs
+};
+
+class ModalRecorder : public wxModalDialogHook {
+public:
+    ModalRecorder();
+    ~ModalRecorder() override;
+
+    // The next modal dialog is not shown; ShowModal() returns id.
+    void Answer(int id);
+    // The next modal dialog is shown, and act runs inside its modal loop; act
+    // must end the loop (a button click through ClickButton, EndModal, ...).
+    void Run(std::function<void(wxDialog*)> act);
+
+    const std::vector<ModalSeen>& Seen() const { return m_seen; }
+    // Scripted answers not yet used.
+    size_t Pending() const { return m_script.size(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    struct Step {
+        int answer;                          // used when act is empty
+        std::function<void(wxDialog*)> act;  // run while shown
+    };
+    std::deque<Step> m_script;
+    std::vector<ModalSeen> m_seen;
+};
+
+// Sends a button click of the child with this id, as the user would.
+// Returns false when the window has no such child.
+bool ClickButton(wxWindow* top, int id);
+
+// Lets pending events run and destroyed windows go.
+void PumpEvents();
+
+// Base of GUI tests: a recorder for the test's life; checks at the end that
+// every scripted answer was used.
+class GuiTest : public testing::Test {
+protected:
+    void TearDown() override;
+    ModalRecorder modal;
+};

@@ -1,0 +1,48 @@
+// Process-wide test environment: the test doubles first on PATH, settings in
+// a private directory (never a real user's), and small file helpers.
+#pragma once
+
+#include <string>
+
+namespace testenv {
+
+// Called once by both test mains before any test runs.
+void Setup();
+
+// The directory of the test doubles (the scriptable child, volkit, flopkit).
+std::string DoublesDir();
+
+// A fresh empty directory under this process's scratch area; removed at exit.
+std::string MakeScratchDir(const std::string& hint = "t");
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// Changes into a directory for the life of the object and back again.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::string& dir);
+    ~ScopedCwd();
+    ScopedCwd(const ScopedCwd&) = delete;
+    ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+private:
+    std::string m_saved;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had;
+};
+
+}  // namespace testenv
