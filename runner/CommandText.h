@@ -8,4 +8,6 @@
 #include <vector>
 
 std::string QuoteArg(const std::string& value);
+// The same value always in double quotes (a floppy label is written so).
+std::string QuoteArgAlways(const std::string& value);
 std::vector<std::string> SplitCommand(const char* command);
