@@ -13,7 +13,8 @@ struct ChildProcess {
     int status;  // the wait status, valid when reaped
 };
 
-// Our counterpart of a process handle.
+// Our counterpart of a process handle. The copy that PipeOpenDuplex hands
+// out is valid until PipeClose of its record.
 typedef ChildProcess* ProcessHandle;
 
 // The record of one started child. Descriptors are -1 when not set.
@@ -25,6 +26,10 @@ struct ChildPipe {
     int nullErr;    // the null device, the child's standard error
     ProcessHandle process;
     int atEnd;      // 1 once a reader has seen the end of the output
+
+    // Becomes readable when the child ends (a pidfd), so a waiting reader
+    // wakes at once for output or the end; -1 when the system has none.
+    int endFd;
 
     // Read-ahead: bytes taken from the pipe but not yet handed to a reader.
     char ahead[65536];
@@ -38,6 +43,7 @@ void ReportWinError(int ok, char** err);
 
 ChildPipe* PipeOpen(const char* command, const char* mode, char** err);
 int PipeOpenDuplex(ChildPipe** pipe, ProcessHandle* process, const char* command, char** err);
+// The exit code; 128 + the signal number for a child killed by a signal.
 int RunAndWait(const char* command, char** err);
 
 int PipeRead(ChildPipe* pipe, char* buffer, int max);
@@ -46,5 +52,8 @@ int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe);
 int PipeWrite(const char* buffer, int size, int count, ChildPipe* pipe);
 int PipePuts(const char* text, ChildPipe* pipe);
 
+// Waits at most 500 ms, then ends the child with SIGKILL and collects it.
 void WaitOrTerminate(ProcessHandle process);
+// Closes the record; a child still running is collected later (at a later
+// start or close, or at exit), never signalled.
 void PipeClose(ChildPipe* pipe);

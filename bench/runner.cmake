@@ -1,0 +1,7 @@
+# Throughput of the pipe readers against a raw read() loop; run by hand:
+#   <build>/bench/runner_bench
+add_executable(runner_bench ${CMAKE_CURRENT_LIST_DIR}/runner_bench.cpp)
+target_compile_options(runner_bench PRIVATE ${KORVEL_WARNINGS})
+target_compile_definitions(runner_bench PRIVATE KORVEL_DOUBLES_DIR="${CMAKE_BINARY_DIR}/doubles")
+target_link_libraries(runner_bench PRIVATE runner)
+add_dependencies(runner_bench childsim)
