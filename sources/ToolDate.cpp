@@ -1,5 +1,6 @@
 #include "ToolDate.h"
 
+#include <climits>
 #include <sstream>
 
 time_t ToolDateToTime(const std::string& text) {
@@ -20,12 +21,16 @@ time_t ToolDateToTime(const std::string& text) {
     };
     field(t.tm_mday) && skip() && field(t.tm_mon) && skip() && field(t.tm_year) &&
         field(t.tm_hour) && skip() && field(t.tm_min) && skip() && field(t.tm_sec);
-    // mktime normalises out-of-range fields; keep the arithmetic below in range.
-    if (t.tm_mon > -1000000 && t.tm_mon < 1000000)
+    // Two-digit years: 00 to 59 are 2000 to 2059. mktime normalises
+    // out-of-range fields; the smallest month borrows a year instead of
+    // overflowing.
+    if (t.tm_year <= 59) t.tm_year += 100;
+    if (t.tm_mon == INT_MIN) {
+        t.tm_mon += 11;
+        t.tm_year -= 1;
+    } else {
         t.tm_mon -= 1;
-    else
-        t.tm_mon = -1;
-    if (t.tm_year <= 59 && t.tm_year > -1000000) t.tm_year += 100;
+    }
     t.tm_isdst = 0;
     return mktime(&t);
 }

@@ -1,0 +1,168 @@
+#include "VolkitDriver.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include <wx/msgdlg.h>
+
+#include "CommandText.h"
+#include "ProgressDialog.h"
+#include "VolkitLines.h"
+
+namespace {
+
+wxString FromNative(const std::string& s) { return wxString(s.c_str(), *wxConvFileName); }
+
+void Problem(const std::string& message) {
+    wxMessageBox(FromNative(message), "Problem!", wxOK | wxICON_EXCLAMATION);
+}
+
+}  // namespace
+
+VolkitDriver::VolkitDriver(std::string file) : m_childPipe(nullptr), m_process(nullptr), m_fileReadOnly(false) {
+    m_medium = file;
+    if (StartSession(file) != 0) {
+        Problem("Error running volkit\n" + file + "\n" + m_startError);
+        m_error = -1;
+        return;
+    }
+    SendCommand("version");
+    std::string line;
+    while (ReadReplyLine(&line)) m_version = line;
+    if (ToolTooOld()) {
+        int min = MinToolVersion();
+        Problem("volkit version mismatch\nMinimum required version is " + std::to_string(min / 100) + "." +
+                std::to_string(min % 100));
+        m_error = -1;
+        return;
+    }
+    m_error = 0;
+}
+
+VolkitDriver::~VolkitDriver() {
+    if (m_process) {
+        SendCommand("quit");
+        WaitOrTerminate(m_process);
+        PipeClose(m_childPipe);  // releases m_process too
+        m_childPipe = nullptr;
+        m_process = nullptr;
+    }
+}
+
+int VolkitDriver::StartSession(const std::string& file) {
+    m_fileReadOnly = false;
+    const char* option = " -W ";
+    if (access(file.c_str(), W_OK) != 0) {
+        option = " ";
+        m_writable = false;
+        m_fileReadOnly = true;
+    }
+    if (access(file.c_str(), R_OK) != 0) {
+        m_startError = strerror(errno);
+        return -1;
+    }
+    std::string command = std::string("volkit") + option + QuoteArg(file);
+    char* err = nullptr;
+    int rc = PipeOpenDuplex(&m_childPipe, &m_process, command.c_str(), &err);
+    if (rc != 0) {
+        m_startError = err ? err : "";
+        m_childPipe = nullptr;
+        m_process = nullptr;
+    }
+    free(err);
+    return rc;
+}
+
+void VolkitDriver::SendCommand(const std::string& text) {
+    if (!m_childPipe) return;
+    PipePuts(text.c_str(), m_childPipe);
+    if (text.find('\n') == std::string::npos) PipePuts("\n", m_childPipe);
+}
+
+bool VolkitDriver::ReadReplyLine(std::string* out) {
+    if (!m_childPipe) return false;
+    char buffer[512];
+    if (!PipeGets(buffer, sizeof buffer, m_childPipe)) return false;
+    if (IsEndOfReply(buffer)) return false;
+    if (out) *out = CutReplyLine(buffer);
+    return true;
+}
+
+void VolkitDriver::DrainReply() {
+    while (ReadReplyLine(nullptr)) {
+    }
+}
+
+int VolkitDriver::MinToolVersion() { return 113; }
+
+bool VolkitDriver::ToolTooOld() { return ReadToolVersion(m_version) < MinToolVersion(); }
+
+short VolkitDriver::SetMode(short qxlMode) {
+    if (m_fileReadOnly) qxlMode = 0;
+    m_writable = qxlMode != 0;
+    const char* command = m_writable ? "RW" : "RO";
+    fprintf(stderr, "%s %d\n", command, m_writable ? 1 : 0);
+    fflush(stderr);
+    SendCommand(command);
+    std::string line;
+    while (ReadReplyLine(&line)) m_version = line;
+    return qxlMode;
+}
+
+void VolkitDriver::SetDir(const std::string& dir) {
+    // A name the command line cannot carry leaves the directory as it is.
+    if (!Refused(dir)) {
+        SendCommand("cd " + dir);
+        DrainReply();
+    }
+    SendCommand("pwd");
+    std::string line;
+    while (ReadReplyLine(&line)) m_curDir = line;
+    if (m_curDir == "/") m_curDir.clear();
+}
+
+int VolkitDriver::LoadDir(std::string dir) {
+    SetDir(dir);
+    m_listing.clear();
+    m_listing.push_back(SourceEntry{".", 0, -1, MODE_DIR});
+    m_listing.push_back(SourceEntry{"..", 0, -1, MODE_DIR});
+    ListEntries(m_listing);
+    m_path = m_medium + ":" + m_curDir;
+    SortListing(m_listing);
+    return 0;
+}
+
+void VolkitDriver::ListEntries(std::vector<SourceEntry>& out) {
+    SendCommand("ls");
+    std::string line;
+    while (ReadReplyLine(&line)) out.push_back(ReadLsLine(line));
+}
+
+std::string VolkitDriver::GetName(int row) {
+    if (row < 0 || (size_t)row >= m_listing.size()) return std::string();
+    return m_listing[row].name;
+}
+
+bool VolkitDriver::Refused(const std::string& value, bool blanksAllowed) {
+    if (blanksAllowed ? !HasLineBreak(value) : FitsOneWord(value)) return false;
+    m_error = EINVAL;
+    m_errPath = value;
+    return true;
+}
+
+void VolkitDriver::ShowItem(const std::string& text) {
+    if (m_progress) m_progress->SetItemText(FromNative(text));
+}
+
+std::string VolkitDriver::WorkDirBase() {
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf)) return std::string();
+    std::string dir = buf;
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();  // the root
+    return dir + "/";
+}

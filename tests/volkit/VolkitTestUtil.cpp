@@ -1,0 +1,215 @@
+#include "VolkitTestUtil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <wx/stattext.h>
+
+#include "ProgressDialog.h"
+#include "TempName.h"
+
+namespace {
+
+std::string Encode(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c <= 0x20 || c == '%' || c == '/' || c >= 0x7f) {
+            char buf[4];
+            snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out.empty() ? "%" : out;
+}
+
+std::string Decode(const std::string& s) {
+    if (s == "%") return "";
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += (char)strtol(s.substr(i + 1, 2).c_str(), nullptr, 16);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string EncodePath(const std::string& path) {
+    if (path.compare(0, 1, "\x01") == 0) return path.substr(1);  // made by PathOf
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        out += Encode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        out += "/";
+        start = slash + 1;
+    }
+    return out;
+}
+
+std::string Hex(const std::string& s) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
+std::string Unhex(const std::string& s) {
+    std::string out;
+    if (s == "-") return out;
+    for (size_t i = 0; i + 1 < s.size(); i += 2) out += (char)strtol(s.substr(i, 2).c_str(), nullptr, 16);
+    return out;
+}
+
+std::string Cwd() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+}  // namespace
+
+Box& Box::Dir(const std::string& path) {
+    m_records.push_back("d " + EncodePath(path));
+    return *this;
+}
+
+Box& Box::File(const std::string& path, const std::string& data, const std::string& date, bool exec) {
+    m_records.push_back("f " + EncodePath(path) + " " + Encode(date) + " " + (exec ? "1" : "0") + " " + Hex(data));
+    return *this;
+}
+
+Box& Box::Label(const std::string& label) {
+    m_label = label;
+    return *this;
+}
+
+void Box::Write(const std::string& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "volkit-double 1\nlabel " << Encode(m_label) << "\nsize 8\n";
+    for (const std::string& r : m_records) out << r << "\n";
+}
+
+std::string Box::PathOf(const std::vector<std::string>& names) {
+    std::string out = "\x01";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "/" : "") + Encode(names[i]);
+    return out;
+}
+
+BoxContents ReadBox(const std::string& file) {
+    BoxContents box;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line != "volkit-double 1") return box;
+    box.valid = true;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, path;
+        words >> kind >> path;
+        if (kind == "label") {
+            box.label = Decode(path);
+        } else if (kind == "size") {
+            box.sizeMb = atoi(path.c_str());
+        } else if (kind == "d" || kind == "f") {
+            std::string decoded;
+            size_t start = 0;
+            for (;;) {
+                size_t slash = path.find('/', start);
+                decoded += Decode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+                if (slash == std::string::npos) break;
+                decoded += "/";
+                start = slash + 1;
+            }
+            BoxEntry e{kind == "d", ""};
+            if (!e.dir) {
+                std::string date, exec, data;
+                words >> date >> exec >> data;
+                e.data = Unhex(data);
+            }
+            box.entries[decoded] = e;
+        }
+    }
+    return box;
+}
+
+ToolLog ReadToolLog(const std::string& file) {
+    ToolLog log;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 4, "arg ") == 0) log.args.push_back(line.substr(4));
+        if (line.compare(0, 4, "cmd ") == 0) log.cmds.push_back(line.substr(4));
+        if (line == "end ") log.ended = true;
+    }
+    return log;
+}
+
+int RecordingDriver::MkDir(const std::string& name, int mode) {
+    m_calls.push_back({"mkdir " + name + " " + std::to_string(mode), "", Cwd(), ""});
+    return 0;
+}
+
+int RecordingDriver::CopyInFile(const std::string& relNativePath) {
+    std::string label;
+    if (m_source && m_source->m_progress) label = m_source->m_progress->m_item->GetLabel().ToStdString();
+    m_calls.push_back({"file " + relNativePath, testenv::ReadFile(relNativePath), Cwd(), label});
+    return 0;
+}
+
+SourceEntry HostEntry(const std::string& name, bool dir) {
+    return SourceEntry{name, 0, 0, dir ? (S_IFDIR | 0755) : (S_IFREG | 0644)};
+}
+
+std::vector<std::string> TempEntries() {
+    std::string probe = MakeTempName(nullptr);
+    std::string dir = probe.substr(0, probe.rfind('/'));
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+void VolkitTest::SetUp() {
+    m_dir = testenv::MakeScratchDir("vk");
+    m_box = m_dir + "/box.win";
+    m_log = m_dir + "/log";
+    m_host = m_dir + "/host";
+    mkdir(m_host.c_str(), 0700);
+    m_logEnv.reset(new testenv::ScopedEnv("VOLKIT_LOG", m_log));
+    m_cwd.reset(new testenv::ScopedCwd(m_host));
+}
+
+void VolkitTest::TearDown() {
+    m_cwd.reset();
+    m_logEnv.reset();
+    GuiTest::TearDown();
+}
+
+std::unique_ptr<VolkitDriver> VolkitTest::Open() {
+    std::unique_ptr<VolkitDriver> d(new VolkitDriver(m_box));
+    EXPECT_EQ(d->m_error, 0) << "the driver did not start";
+    return d;
+}
+
+std::vector<std::string> VolkitTest::CmdsFrom(size_t from) const {
+    std::vector<std::string> cmds = Log().cmds;
+    if (from >= cmds.size()) return {};
+    return std::vector<std::string>(cmds.begin() + (long)from, cmds.end());
+}

@@ -1,0 +1,596 @@
+// The QXL.WIN driver's copies, deletion, directories, information and
+// format against the volkit double: the commands it logged and the
+// container and host files afterwards.
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "ProgressDialog.h"
+#include "QxlFormatDialog.h"
+#include "VolkitTestUtil.h"
+
+namespace {
+
+using testenv::Exists;
+using testenv::ReadFile;
+using testenv::ScopedEnv;
+using testenv::WriteFile;
+
+int RowOf(const std::vector<SourceEntry>& listing, const std::string& name) {
+    for (size_t i = 0; i < listing.size(); ++i)
+        if (listing[i].name == name) return (int)i;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+}
+
+std::vector<int> RowsOf(const std::vector<SourceEntry>& listing, const std::vector<std::string>& names) {
+    std::vector<int> rows;
+    for (const std::string& n : names) rows.push_back(RowOf(listing, n));
+    return rows;
+}
+
+std::string ProblemText(int error, const std::string& path) {
+    return "Error: " + std::to_string(error) + "\n" + path + "\n" + strerror(error);
+}
+
+bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
+    return (size_t)(std::find(v.begin(), v.end(), s) - v.begin());
+}
+
+// A host listing standing for the host pane.
+class HostPane : public RecordingDriver {
+public:
+    explicit HostPane(std::vector<SourceEntry> listing) { m_listing = std::move(listing); }
+};
+
+using VolkitCopyInTest = VolkitTest;
+
+TEST_F(VolkitCopyInTest, FilesAndTreesGetTheirQlNames) {
+    Box().Write(m_box);
+    WriteFile(m_host + "/notes.txt", "top notes");
+    mkdir((m_host + "/sub").c_str(), 0700);
+    WriteFile(m_host + "/sub/notes.txt", "sub notes");
+    mkdir((m_host + "/sub/deeper").c_str(), 0700);
+    WriteFile(m_host + "/sub/deeper/x.dat", "x");
+    HostPane host({HostEntry(".", true), HostEntry("..", true), HostEntry("notes.txt", false), HostEntry("sub", true)});
+    auto d = Open();
+    std::vector<int> rows = {0, 2, 1, 3};
+    EXPECT_EQ(d->CopyIn(&host, &rows), 0);
+    EXPECT_EQ(d->m_progress, nullptr);
+    EXPECT_EQ(d->m_error, 0);
+    std::vector<std::string> cmds = CmdsFrom(1);
+    ASSERT_EQ(cmds.size(), 5u);
+    EXPECT_EQ(cmds[0], "wr " + m_host + "/notes.txt notes_txt");
+    EXPECT_EQ(cmds[1], "mkdir sub");
+    EXPECT_TRUE(Has(cmds, "wr " + m_host + "/sub/notes.txt sub_notes_txt"));
+    EXPECT_TRUE(Has(cmds, "mkdir sub_deeper"));
+    EXPECT_LT(IndexOf(cmds, "mkdir sub_deeper"), IndexOf(cmds, "wr " + m_host + "/sub/deeper/x.dat sub_deeper_x_dat"));
+    BoxContents box = ReadBox(m_box);
+    EXPECT_EQ(box.entries["notes_txt"].data, "top notes");
+    EXPECT_EQ(box.entries["sub/notes_txt"].data, "sub notes");
+    EXPECT_TRUE(box.entries["sub/deeper"].dir);
+    EXPECT_EQ(box.entries["sub/deeper/x_dat"].data, "x");
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyInTest, TooLongQlNameStopsTheCopyWithOneBox) {
+    Box().Write(m_box);
+    std::string fits = std::string(32, 'a') + ".txt";  // 36 characters
+    std::string tooLong = std::string(33, 'b') + ".txt";  // 37
+    for (const std::string& f : {fits, tooLong, std::string("after.txt")}) WriteFile(m_host + "/" + f, "x");
+    HostPane host({HostEntry(fits, false), HostEntry(tooLong, false), HostEntry("after.txt", false)});
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    std::string qlLong = std::string(33, 'b') + "_txt";
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].title, "Problem!");
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(ENAMETOOLONG, qlLong)));
+    EXPECT_EQ(CmdsFrom(1), (std::vector<std::string>{"wr " + m_host + "/" + fits + " " + std::string(32, 'a') + "_txt"}));
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(d->m_errPath, "");
+}
+
+struct RefusedCase {
+    const char* what;
+    std::string file;
+};
+
+TEST_F(VolkitCopyInTest, LineBreaksAndBlanksAreRefusedNotSent) {
+    const RefusedCase cases[] = {
+        {"line feed", "a\nrm keep"},
+        {"carriage return", "a\rrm keep"},
+        {"blank", "two words.txt"},
+    };
+    Box().File("keep", "k").Write(m_box);
+    for (const RefusedCase& c : cases) {
+        WriteFile(m_host + "/" + c.file, "x");
+        WriteFile(m_host + "/later.txt", "y");
+        HostPane host({HostEntry(c.file, false), HostEntry("later.txt", false)});
+        auto d = Open();
+        size_t before = Log().cmds.size();
+        std::vector<int> rows = {0, 1};
+        modal.Answer(wxID_OK);
+        d->CopyIn(&host, &rows);
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.what;
+        ASSERT_FALSE(modal.Seen().empty());
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, m_host + "/" + c.file))) << c.what;
+        d.reset();
+        for (const std::string& cmd : Log().cmds) EXPECT_NE(cmd, "rm keep") << c.what;
+        EXPECT_TRUE(ReadBox(m_box).entries.count("keep")) << c.what;
+        unlink((m_host + "/" + c.file).c_str());
+    }
+    EXPECT_EQ(modal.Seen().size(), 3u);
+}
+
+TEST_F(VolkitCopyInTest, WorkingDirectoryWithBlankIsRefused) {
+    Box().Write(m_box);
+    std::string spaced = m_dir + "/with blank";
+    mkdir(spaced.c_str(), 0700);
+    WriteFile(spaced + "/f.txt", "x");
+    testenv::ScopedCwd cwd(spaced);
+    HostPane host({HostEntry("f.txt", false)});
+    auto d = Open();
+    std::vector<int> rows = {0};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, spaced + "/f.txt")));
+    EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{});
+}
+
+class VolkitCopyOutTest : public VolkitTest {
+protected:
+    void SetUp() override {
+        VolkitTest::SetUp();
+        Box()
+            .File("read_me_txt", "read me")
+            .Dir("docs")
+            .File("docs/a_txt", "aaa")
+            .Dir("docs/sub")
+            .File("docs/sub/b_c_txt", "bc")
+            .Dir("docs/empty")
+            .Write(m_box);
+    }
+};
+
+TEST_F(VolkitCopyOutTest, IntoTheWorkingDirectory) {
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = RowsOf(d->m_listing, {".", "read_me_txt", "..", "docs"});
+    size_t before = Log().cmds.size();
+    EXPECT_EQ(d->CopyOut(&rows, nullptr), 0);
+    EXPECT_EQ(d->m_progress, nullptr);
+    EXPECT_EQ(ReadFile(m_host + "/read.me.txt"), "read me");
+    EXPECT_EQ(ReadFile(m_host + "/docs/a.txt"), "aaa");
+    EXPECT_EQ(ReadFile(m_host + "/docs/sub/b.c.txt"), "bc");
+    struct stat st;
+    EXPECT_TRUE(stat((m_host + "/docs/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{
+                                    "cp read_me_txt >" + m_host + "/read.me.txt",
+                                    "cd docs",
+                                    "ls",
+                                    "cp a_txt >" + m_host + "/docs/a.txt",
+                                    "cd sub",
+                                    "ls",
+                                    "cp b_c_txt >" + m_host + "/docs/sub/b.c.txt",
+                                    "cd ..",
+                                    "cd empty",
+                                    "ls",
+                                    "cd ..",
+                                    "cd ..",
+                                }));
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyOutTest, ThroughTheTemporaryDirectoryIntoAnotherSource) {
+    auto d = Open();
+    d->LoadDir(".");
+    RecordingDriver dst;
+    dst.m_source = d.get();
+    std::vector<std::string> tempBefore = TempEntries();
+    std::vector<int> rows = RowsOf(d->m_listing, {"docs", "read_me_txt"});
+    d->CopyOut(&rows, &dst);
+    ASSERT_EQ(dst.m_calls.size(), 6u);
+    EXPECT_EQ(dst.m_calls[0].what, "mkdir docs 0");
+    EXPECT_EQ(dst.m_calls[1].what, "file docs/a.txt");
+    EXPECT_EQ(dst.m_calls[1].data, "aaa");
+    EXPECT_EQ(dst.m_calls[2].what, "mkdir docs_sub 0");
+    EXPECT_EQ(dst.m_calls[3].what, "file docs/sub/b.c.txt");
+    EXPECT_EQ(dst.m_calls[3].data, "bc");
+    EXPECT_EQ(dst.m_calls[4].what, "mkdir docs_empty 0");
+    EXPECT_EQ(dst.m_calls[5].what, "file read.me.txt");
+    EXPECT_EQ(dst.m_calls[5].data, "read me");
+    EXPECT_EQ(dst.m_calls[5].label, "read_me_txt");
+    // all in one temporary directory, gone afterwards; back in the host dir
+    std::string tmp = dst.m_calls[0].cwd;
+    EXPECT_NE(tmp, m_host);
+    for (const auto& c : dst.m_calls) EXPECT_EQ(c.cwd, tmp);
+    EXPECT_FALSE(Exists(tmp));
+    EXPECT_EQ(TempEntries(), tempBefore);
+    char cwd[4096];
+    EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_host);
+    EXPECT_FALSE(Exists(m_host + "/docs"));
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyOutTest, WalkLabelsCarryThePanesDirectory) {
+    auto d = Open();
+    d->LoadDir("docs");
+    ASSERT_EQ(d->m_curDir, "docs");
+    RecordingDriver dst;
+    dst.m_source = d.get();
+    std::vector<int> rows = RowsOf(d->m_listing, {"a_txt", "sub"});
+    d->CopyOut(&rows, &dst);
+    std::vector<std::string> labels;
+    for (const auto& c : dst.m_calls)
+        if (c.what.compare(0, 5, "file ") == 0) labels.push_back(c.what + " = " + c.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"file a.txt = a_txt", "file sub/b.c.txt = docs_b_c_txt"}));
+}
+
+TEST_F(VolkitCopyOutTest, NamesThatWouldLeaveTheDirectoryAreNotWritten) {
+    Box()
+        .File(Box::PathOf({"x/../../escaped"}), "bad")
+        .File(Box::PathOf({"c:evil"}), "bad")
+        .File(Box::PathOf({"back\\slash"}), "bad")
+        .File(Box::PathOf({".."}), "bad")
+        .Dir(Box::PathOf({"up/dir"}))
+        .File(Box::PathOf({"up/dir", "f"}), "bad")
+        .Dir("ok")
+        .File(Box::PathOf({"ok", "../../../escaped2"}), "bad")
+        .Dir(Box::PathOf({"ok", ".."}))
+        .File("ok/good", "good")
+        .File("fine", "fine")
+        .Write(m_box);
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows;
+    for (size_t i = 0; i < d->m_listing.size(); ++i) rows.push_back((int)i);
+    size_t before = Log().cmds.size();
+    d->CopyOut(&rows, nullptr);
+    EXPECT_EQ(ReadFile(m_host + "/fine"), "fine");
+    EXPECT_EQ(ReadFile(m_host + "/ok/good"), "good");
+    std::vector<std::string> cmds = CmdsFrom(before);
+    for (const std::string& cmd : cmds)
+        for (const char* part : {"escaped", "evil", "slash", "up/dir", "cp .."})
+            EXPECT_EQ(cmd.find(part), std::string::npos) << cmd;
+    // only the walk of ok goes down and up again
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "cd .."), 1);
+    EXPECT_TRUE(Has(cmds, "cd ok"));
+    EXPECT_FALSE(Exists(m_dir + "/escaped"));
+    EXPECT_FALSE(Exists(m_dir + "/escaped2"));
+    EXPECT_FALSE(Exists(m_host + "/up"));
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyOutTest, RefusedNameStopsWithOneBoxAndLeavesNoTemporaryDirectory) {
+    Box().File("first", "1").File("two words", "2").File("third", "3").Write(m_box);
+    auto d = Open();
+    d->LoadDir(".");
+    RecordingDriver dst;
+    std::vector<std::string> tempBefore = TempEntries();
+    std::vector<int> rows = RowsOf(d->m_listing, {"first", "two words", "third"});
+    modal.Answer(wxID_OK);
+    d->CopyOut(&rows, &dst);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, "two words")));
+    ASSERT_EQ(dst.m_calls.size(), 1u);
+    EXPECT_EQ(dst.m_calls[0].what, "file first");
+    EXPECT_EQ(TempEntries(), tempBefore);
+    for (const std::string& cmd : Log().cmds) EXPECT_EQ(cmd.find("third"), std::string::npos) << cmd;
+}
+
+TEST_F(VolkitCopyOutTest, AbortStopsAndLeavesNoTemporaryDirectory) {
+    auto d = Open();
+    d->LoadDir(".");
+    RecordingDriver dst;
+    std::vector<std::string> tempBefore = TempEntries();
+    std::vector<int> rows = RowsOf(d->m_listing, {"read_me_txt", "docs"});
+    VolkitDriver* drv = d.get();
+    bool clicked = false;
+    wxTheApp->CallAfter([&] {
+        if (!drv->m_progress) return;
+        clicked = ClickButton(drv->m_progress, ProgressDialog::ID_ABORT);
+        if (drv->m_error > 0) modal.Answer(wxID_OK);  // a positive value is reported
+    });
+    size_t before = Log().cmds.size();
+    d->CopyOut(&rows, &dst);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(d->m_progress, nullptr);
+    EXPECT_LE(dst.m_calls.size(), 1u);  // at most the item under way
+    EXPECT_FALSE(Has(CmdsFrom(before), "cd docs"));
+    EXPECT_EQ(TempEntries(), tempBefore);
+    PumpEvents();
+}
+
+struct DyingCase {
+    const char* what;
+    const char* var;
+    const char* value;
+};
+
+TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
+    // Commands: version, then cp read_me_txt, cd docs, ls, cp a_txt, cd sub...
+    const DyingCase cases[] = {
+        {"exits after the version", "VOLKIT_EXIT_AFTER", "1"},
+        {"exits after cd docs", "VOLKIT_EXIT_AFTER", "3"},
+        {"exits inside the walk", "VOLKIT_EXIT_AFTER", "5"},
+        {"no end line after cp", "VOLKIT_NO_EOM", "cp"},
+        {"no end line after ls", "VOLKIT_NO_EOM", "ls"},
+    };
+    for (const DyingCase& c : cases) {
+        ScopedEnv env(c.var, c.value);
+        auto d = Open();
+        d->m_listing = {SourceEntry{"read_me_txt", 7, -1, 0x8000}, SourceEntry{"docs", 0, -1, 0x4000}};
+        RecordingDriver dst;
+        std::vector<std::string> tempBefore = TempEntries();
+        std::vector<int> rows = {0, 1};
+        auto start = std::chrono::steady_clock::now();
+        d->CopyOut(&rows, &dst);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        EXPECT_EQ(TempEntries(), tempBefore) << c.what;
+        char cwd[4096];
+        EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_host) << c.what;
+        EXPECT_EQ(d->m_progress, nullptr) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        d->LoadDir(".");
+        EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the tool is gone
+    }
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+using VolkitDeleteTest = VolkitTest;
+
+TEST_F(VolkitDeleteTest, TreesGoContentsFirst) {
+    Box()
+        .Dir("docs")
+        .File("docs/a_txt", "a")
+        .Dir("docs/sub")
+        .File("docs/sub/b_txt", "b")
+        .File("docs/z_txt", "z")
+        .File("f", "f")
+        .File("keep", "k")
+        .Write(m_box);
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = RowsOf(d->m_listing, {"..", "docs", "f", "."});
+    size_t before = Log().cmds.size();
+    EXPECT_EQ(d->Delete(&rows), 0);
+    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"cd docs", "ls", "rm a_txt", "cd sub", "ls", "rm b_txt",
+                                                          "cd ..", "rmdir sub", "rm z_txt", "cd ..", "rmdir docs",
+                                                          "rm f"}));
+    BoxContents box = ReadBox(m_box);
+    ASSERT_EQ(box.entries.size(), 1u);
+    EXPECT_TRUE(box.entries.count("keep"));
+    EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(d->m_progress, nullptr);
+}
+
+TEST_F(VolkitDeleteTest, DirectoryWithBlankIsNotEntered) {
+    Box().Dir("two words").File("two words/x", "x").File("sibling", "s").Write(m_box);
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = RowsOf(d->m_listing, {"two words"});
+    size_t before = Log().cmds.size();
+    modal.Answer(wxID_OK);
+    d->Delete(&rows);
+    EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{});
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, "two words")));
+    EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
+}
+
+TEST_F(VolkitDeleteTest, ToolEndingMidDeleteFinishes) {
+    Box().Dir("docs").File("docs/a", "a").File("docs/b", "b").Write(m_box);
+    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "6");  // version, cd ., pwd, ls, cd docs, ls
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = RowsOf(d->m_listing, {"docs"});
+    d->Delete(&rows);
+    EXPECT_EQ(Log().cmds.back(), "ls");
+    EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+using VolkitMkDirTest = VolkitTest;
+
+struct MkDirCase {
+    const char* curDir;  // "" for the root
+    std::string name;
+    bool sent;
+    std::string errPath;
+};
+
+TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
+    Box().Dir("work").Write(m_box);
+    const MkDirCase cases[] = {
+        {"", "new", true, ""},
+        {"", std::string(36, 'r'), true, ""},
+        {"", std::string(37, 'r'), false, std::string(37, 'r')},
+        {"", "", false, ""},
+        {"work", "inner", true, ""},
+        {"work", std::string(31, 'w'), true, ""},  // work_ + 31 = 36
+        {"work", std::string(32, 'w'), false, "work_" + std::string(32, 'w')},
+        {"work", "", false, "work_"},
+    };
+    auto d = Open();
+    for (const MkDirCase& c : cases) {
+        d->LoadDir(std::string(c.curDir).empty() ? "/" : c.curDir);
+        ASSERT_EQ(d->m_curDir, c.curDir);
+        size_t before = Log().cmds.size();
+        d->m_error = 0;
+        d->m_errPath.clear();
+        EXPECT_EQ(d->MkDir(c.name, 0777), 0);
+        if (c.sent) {
+            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"mkdir " + c.name}) << c.name;
+            EXPECT_EQ(d->m_error, 0) << c.name;
+        } else {
+            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(d->m_error, ENAMETOOLONG) << c.name;
+            EXPECT_EQ(d->m_errPath, c.errPath) << c.name;
+        }
+    }
+    BoxContents box = ReadBox(m_box);
+    EXPECT_TRUE(box.entries["new"].dir);
+    EXPECT_TRUE(box.entries["work/inner"].dir);
+    EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
+    EXPECT_TRUE(modal.Seen().empty());  // the caller decides whether to report
+}
+
+TEST_F(VolkitMkDirTest, NameWithLineBreakIsRefused) {
+    Box().Write(m_box);
+    auto d = Open();
+    d->LoadDir(".");
+    size_t before = Log().cmds.size();
+    d->MkDir("x\nrm y", 0);
+    EXPECT_EQ(d->m_error, EINVAL);
+    EXPECT_EQ(d->m_errPath, "x\nrm y");
+    EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{});
+}
+
+using VolkitInfoTest = VolkitTest;
+
+TEST_F(VolkitInfoTest, InformationGoesIntoTheHostFile) {
+    Box().Label("MYDISK").Write(m_box);
+    auto d = Open();
+    std::string out = m_dir + "/info.txt";
+    d->Info(out);
+    EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{"info >" + out});
+    std::string text = ReadFile(out);
+    EXPECT_NE(text.find("file " + m_box), std::string::npos) << text;
+    EXPECT_NE(text.find("Label MYDISK"), std::string::npos) << text;
+}
+
+QxlFormatDialog* AsFormat(wxDialog* d) { return dynamic_cast<QxlFormatDialog*>(d); }
+
+using VolkitFormatTest = VolkitTest;
+
+TEST_F(VolkitFormatTest, AnsweredDialogFormatsAndOpensTheNewFile) {
+    Box().Label("OLD").File("f", "x").Write(m_box);
+    auto d = Open();
+    std::string fresh = m_dir + "/fresh.win";
+    wxString shownFile, shownLabel, shownSize;
+    modal.Run([&](wxDialog* dlg) {
+        QxlFormatDialog* f = AsFormat(dlg);
+        ASSERT_NE(f, nullptr);
+        shownFile = f->m_fileText->GetValue();
+        shownLabel = f->m_labelText->GetValue();
+        shownSize = f->m_sizeText->GetValue();
+        f->m_fileText->SetValue(fresh);
+        f->m_labelText->SetValue("NEW LABEL");
+        f->m_sizeText->SetValue("16");
+        ClickButton(dlg, wxID_OK);
+    });
+    EXPECT_EQ(d->Format(nullptr), 0);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].title, "Disk Format");
+    EXPECT_EQ(shownFile, wxString(m_box));
+    EXPECT_EQ(shownLabel, "OLD");
+    EXPECT_EQ(shownSize, "8");
+    EXPECT_EQ(CmdsFrom(1), (std::vector<std::string>{"info", "close", "format " + fresh + " 16 NEW LABEL",
+                                                     "open " + fresh}));
+    EXPECT_EQ(d->m_medium, fresh);
+    BoxContents box = ReadBox(fresh);
+    ASSERT_TRUE(box.valid);
+    EXPECT_EQ(box.label, "NEW LABEL");
+    EXPECT_EQ(box.sizeMb, 16);
+    EXPECT_TRUE(box.entries.empty());
+    d->LoadDir("/");
+    EXPECT_EQ(d->m_path, fresh + ":");
+    EXPECT_EQ(d->m_listing.size(), 2u);
+}
+
+TEST_F(VolkitFormatTest, CancelSendsNothingMore) {
+    Box().Write(m_box);
+    auto d = Open();
+    modal.Answer(wxID_CANCEL);
+    EXPECT_EQ(d->Format(nullptr), 0);
+    EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{"info"});
+    EXPECT_EQ(d->m_medium, m_box);
+}
+
+TEST_F(VolkitFormatTest, ShortInformationReplyGivesNoDialog) {
+    Box().Write(m_box);
+    for (const char* lines : {"3", "1", "0"}) {
+        ScopedEnv env("VOLKIT_INFO_LINES", lines);
+        VolkitDriver d(m_box);
+        size_t before = Log().cmds.size();
+        EXPECT_EQ(d.Format(nullptr), -1) << lines;
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"info"}) << lines;
+    }
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitFormatTest, NotWritableNewFileReopensTheOldOne) {
+    Box().File("f", "x").Write(m_box);
+    auto d = Open();
+    std::string bad = m_dir + "/no_such_dir/new.win";
+    modal.Run([&](wxDialog* dlg) {
+        AsFormat(dlg)->m_fileText->SetValue(bad);
+        ClickButton(dlg, wxID_OK);
+    });
+    modal.Answer(wxID_OK);
+    EXPECT_EQ(d->Format(nullptr), 0);
+    ASSERT_EQ(modal.Seen().size(), 2u);
+    EXPECT_EQ(modal.Seen()[1].title, "Problem!");
+    EXPECT_EQ(modal.Seen()[1].message, wxString(ProblemText(ENOENT, bad)));
+    std::vector<std::string> cmds = CmdsFrom(1);
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[3], "open");
+    EXPECT_EQ(d->m_medium, m_box);
+    d->LoadDir("/");
+    EXPECT_EQ(d->m_listing.size(), 3u);  // the old container is open again
+}
+
+struct BadFormatCase {
+    const char* what;
+    std::string file;   // empty: unchanged
+    std::string label;  // empty: unchanged
+    std::string errPath;
+};
+
+TEST_F(VolkitFormatTest, LineBreaksRefusedBlanksOnlyInTheLabelAllowed) {
+    Box().File("f", "x").Write(m_box);
+    const BadFormatCase cases[] = {
+        {"blank in file", "/tmp/a b.win", "", "/tmp/a b.win"},
+        {"line feed in file", "/tmp/a\nrm f", "", "/tmp/a\nrm f"},
+        {"line feed in label", "", "L\nrm f", "L\nrm f"},
+        {"carriage return in label", "", "L\rrm f", "L\rrm f"},
+    };
+    auto d = Open();
+    for (const BadFormatCase& c : cases) {
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Run([&](wxDialog* dlg) {
+            if (!c.file.empty()) AsFormat(dlg)->m_fileText->SetValue(c.file);
+            if (!c.label.empty()) AsFormat(dlg)->m_labelText->SetValue(c.label);
+            ClickButton(dlg, wxID_OK);
+        });
+        modal.Answer(wxID_OK);
+        d->Format(nullptr);
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"info"}) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 2) << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, c.errPath))) << c.what;
+        d->m_error = 0;
+    }
+    d.reset();
+    for (const std::string& cmd : Log().cmds) EXPECT_NE(cmd, "rm f");
+    EXPECT_TRUE(ReadBox(m_box).entries.count("f"));
+}
+
+}  // namespace
