@@ -10,6 +10,10 @@ public:
 
     TextViewDialog(wxWindow* parent, const wxString& title, const std::string& fileName, bool deleteOnClose);
 
+    // Runs modally; a dialog closed during the run is destroyed only after
+    // the run has ended, never under it.
+    int ShowModal() override;
+
     void OnTextOK(wxCommandEvent& event);
     void OnTextClose(wxCloseEvent& event);
     void OnTextSize(wxSizeEvent& event);
@@ -18,5 +22,8 @@ public:
     bool m_deleteOnClose;
 
 private:
+    bool m_inShowModal = false;
+    bool m_destroyAfterModal = false;
+
     wxDECLARE_EVENT_TABLE();
 };

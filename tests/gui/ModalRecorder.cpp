@@ -1,5 +1,7 @@
 #include "ModalRecorder.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -17,6 +19,9 @@ void ModalRecorder::Run(std::function<void(wxDialog*)> act) {
 }
 
 int ModalRecorder::Enter(wxDialog* dialog) {
+    // Some toolkit dialogs (GTK's file dialog) pass the hook a second time
+    // from inside their own ShowModal: that is the same dialog being shown.
+    if (std::find(m_shown.begin(), m_shown.end(), dialog) != m_shown.end()) return wxID_NONE;
     ModalSeen seen;
     if (dialog->GetClassInfo()) seen.className = dialog->GetClassInfo()->GetClassName();
     seen.title = dialog->GetTitle();
@@ -35,11 +40,15 @@ int ModalRecorder::Enter(wxDialog* dialog) {
     m_script.pop_front();
     if (!step.act) return step.answer;
     auto act = std::move(step.act);
+    m_shown.push_back(dialog);
     dialog->CallAfter([dialog, act] { act(dialog); });
     return wxID_NONE;
 }
 
-void ModalRecorder::Exit(wxDialog*) {}
+void ModalRecorder::Exit(wxDialog* dialog) {
+    auto it = std::find(m_shown.begin(), m_shown.end(), dialog);
+    if (it != m_shown.end()) m_shown.erase(it);
+}
 
 bool ClickButton(wxWindow* top, int id) {
     wxWindow* w = top->FindWindow(id);

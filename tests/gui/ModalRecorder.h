@@ -47,6 +47,7 @@ private:
         std::function<void(wxDialog*)> act;  // run while shown
     };
     std::deque<Step> m_script;
+    std::vector<wxDialog*> m_shown;  // entered and not yet left
     std::vector<ModalSeen> m_seen;
 };
 

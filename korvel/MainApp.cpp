@@ -1,0 +1,113 @@
+#include "MainApp.h"
+
+#include <wx/filesys.h>
+#include <wx/fileconf.h>
+#include <wx/fs_zip.h>
+#include <wx/image.h>
+#include <wx/stdpaths.h>
+
+namespace {
+
+// The vendor under which the settings are kept.
+const char* const kVendorName = "korvel-project";
+
+// The store keeps font weights as the classic constants (normal 90, light
+// 91, bold 92), as it was first written; other weights go in as numbers.
+long StoredWeight(wxFontWeight weight) {
+    switch (weight) {
+        case wxFONTWEIGHT_NORMAL: return wxNORMAL;
+        case wxFONTWEIGHT_LIGHT: return wxLIGHT;
+        case wxFONTWEIGHT_BOLD: return wxBOLD;
+        default: return weight;
+    }
+}
+
+}  // namespace
+
+MainApp::MainApp()
+    : m_frame(nullptr),
+      m_config(nullptr),
+      m_width(0),
+      m_height(0),
+      m_qxlMode(0),
+      m_rightKind(-1),
+      m_leftKind(-1) {}
+
+MainApp::~MainApp() { delete m_config; }
+
+bool MainApp::OnInit() {
+    wxInitAllImageHandlers();
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    LoadSettings();
+    return true;
+}
+
+int MainApp::OnExit() {
+    SaveSettings();
+    return 0;
+}
+
+wxString MainApp::GetSourcePath(int kind) const {
+    if (kind == 0) return m_nativeDir;
+    if (kind == 1) return m_floppyDev;
+    return m_qxlFile;
+}
+
+void MainApp::LoadSettings() {
+    SetVendorName(kVendorName);
+    SetAppName("korvel");
+    // Settings follow the XDG rules: $XDG_CONFIG_HOME (else ~/.config)/korvel.conf.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    delete m_config;
+    m_config = new wxFileConfig("korvel", wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+
+    long value;
+    m_config->Read("Width", &m_width, 550);
+    m_config->Read("Height", &m_height, 500);
+    m_config->Read("left", &value, 0L);
+    m_leftKind = static_cast<short>(value);
+    m_config->Read("right", &value, -1L);
+    m_rightKind = static_cast<short>(value);
+    m_nativeDir = m_config->Read("Device", "/");
+    m_qxlFile = m_config->Read("QXLDev", "/tmp/qxl.win");
+    m_floppyDev = m_config->Read("QLfloppy", "a:");
+    m_helpDir = m_config->Read("Help/Dir", wxEmptyString);
+    m_config->Read("QXLMode", &value, 0L);
+    m_qxlMode = static_cast<short>(value);
+
+    wxString face = m_config->Read("Font/FaceName", wxEmptyString);
+    long family, style, weight, pointSize;
+    m_config->Read("Font/Family", &family, static_cast<long>(wxDEFAULT));
+    m_config->Read("Font/Style", &style, static_cast<long>(wxNORMAL));
+    m_config->Read("Font/Weight", &weight, static_cast<long>(wxNORMAL));
+    m_config->Read("Font/PointSize", &pointSize, 10L);
+
+    m_fixedFont = wxFont(wxFontInfo());
+    m_fixedFont.SetFaceName(face);
+    m_fixedFont.SetFamily(static_cast<wxFontFamily>(family));
+    m_fixedFont.SetPointSize(static_cast<int>(pointSize));
+    m_fixedFont.SetStyle(static_cast<wxFontStyle>(style));
+    m_fixedFont.SetUnderlined(false);
+    m_fixedFont.SetWeight(static_cast<wxFontWeight>(weight));
+}
+
+void MainApp::SaveSettings() {
+    if (!m_config) return;
+    m_config->Write("Width", static_cast<long>(m_width));
+    m_config->Write("Height", static_cast<long>(m_height));
+    m_config->Write("Device", m_nativeDir);
+    m_config->Write("QXLDev", m_qxlFile);
+    m_config->Write("QLfloppy", m_floppyDev);
+    m_config->Write("left", static_cast<long>(m_leftKind));
+    m_config->Write("right", static_cast<long>(m_rightKind));
+    m_config->Write("QXLMode", static_cast<long>(m_qxlMode));
+    m_config->Write("Font/FaceName", m_fixedFont.GetFaceName());
+    m_config->Write("Font/Family", static_cast<long>(m_fixedFont.GetFamily()));
+    m_config->Write("Font/Style", static_cast<long>(m_fixedFont.GetStyle()));
+    m_config->Write("Font/Weight", StoredWeight(m_fixedFont.GetWeight()));
+    m_config->Write("Font/PointSize", static_cast<long>(m_fixedFont.GetPointSize()));
+    delete m_config;
+    m_config = nullptr;
+}
+
+MainApp* GetApp() { return static_cast<MainApp*>(wxTheApp); }

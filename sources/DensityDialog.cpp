@@ -1,0 +1,86 @@
+#include "DensityDialog.h"
+
+#include <wx/button.h>
+#include <wx/layout.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(DensityDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, DensityDialog::OnOK)
+wxEND_EVENT_TABLE()
+
+DensityDialog::DensityDialog(wxWindow* parent, const wxString& title) : m_sizeBox(nullptr), m_selection(-1) {
+    wxDialog::Create(parent, -1, title, wxDefaultPosition, wxSize(260, 260), wxCAPTION | wxSYSTEM_MENU);
+    SetAutoLayout(true);
+
+    wxPanel* panel = new wxPanel(this, -1);
+    wxLayoutConstraints* c = new wxLayoutConstraints;
+    c->left.SameAs(this, wxLeft, 0);
+    c->top.SameAs(this, wxTop, 0);
+    c->right.SameAs(this, wxRight, 0);
+    c->height.SameAs(this, wxBottom, 0);
+    panel->SetConstraints(c);
+
+    wxStaticBox* box = new wxStaticBox(panel, -1, "Problem");
+    wxStaticText* text = new wxStaticText(panel, -1,
+                                          "Can't determine the device/image\n"
+                                          "size from the device or image or\n"
+                                          "the supplied disk label\n"
+                                          "Please select a value");
+    c = new wxLayoutConstraints;
+    c->left.SameAs(text, wxLeft, -5);
+    c->right.SameAs(text, wxRight, -5);
+    c->top.SameAs(text, wxTop, -15);
+    c->bottom.SameAs(text, wxBottom, -12);
+    box->SetConstraints(c);
+
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 12);
+    c->right.SameAs(panel, wxRight, 12);
+    c->top.SameAs(panel, wxTop, 20);
+    c->height.AsIs();
+    text->SetConstraints(c);
+
+    const wxString choices[] = {"DD (720Kb)", "HD (1440Kb)"};
+    m_sizeBox = new wxRadioBox(panel, -1, "Size", wxDefaultPosition, wxDefaultSize, 2, choices, 0,
+                               wxRA_SPECIFY_ROWS);
+    c = new wxLayoutConstraints;
+    c->centreX.SameAs(panel, wxCentreX);
+    c->top.Below(box, 12);
+    c->width.AsIs();
+    c->height.AsIs();
+    m_sizeBox->SetConstraints(c);
+
+    wxButton* ok = new wxButton(panel, wxID_OK, "OK");
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 20);
+    c->bottom.SameAs(panel, wxBottom, 5);
+    c->width.AsIs();
+    c->height.AsIs();
+    ok->SetConstraints(c);
+
+    wxButton* cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
+    c = new wxLayoutConstraints;
+    c->right.SameAs(panel, wxRight, 20);
+    c->bottom.SameAs(panel, wxBottom, 5);
+    c->width.AsIs();
+    c->height.AsIs();
+    cancel->SetConstraints(c);
+
+    wxStaticLine* line = new wxStaticLine(panel, -1, wxDefaultPosition, wxSize(3, 3), wxLI_HORIZONTAL);
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 10);
+    c->right.SameAs(panel, wxRight, 10);
+    c->top.Below(m_sizeBox, 5);
+    c->height.AsIs();
+    line->SetConstraints(c);
+
+    Layout();
+}
+
+void DensityDialog::OnOK(wxCommandEvent&) {
+    m_selection = static_cast<short>(m_sizeBox->GetSelection());
+    EndModal(wxID_OK);
+}

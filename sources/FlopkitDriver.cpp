@@ -1,0 +1,282 @@
+#include "FlopkitDriver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "ChildPipe.h"
+#include "CommandText.h"
+#include "DensityDialog.h"
+#include "FlopkitLines.h"
+#include "ProgressDialog.h"
+#include "TempName.h"
+
+namespace {
+
+// Names are bytes; shown as UTF-8 when they are, else byte for byte.
+wxString FromNative(const std::string& s) {
+    wxString text = wxString::FromUTF8(s.c_str(), s.size());
+    if (text.empty() && !s.empty()) text = wxString(s.c_str(), wxConvISO8859_1, s.size());
+    return text;
+}
+
+void Problem(const std::string& message) {
+    wxMessageBox(FromNative(message), "Problem!", wxOK | wxICON_EXCLAMATION);
+}
+
+// The system's text of a failed start: the runner's text when it gave one.
+std::string StartErrorText(char* err, int savedErrno) {
+    std::string text = err ? err : strerror(savedErrno);
+    free(err);
+    return text;
+}
+
+}  // namespace
+
+FlopkitDriver::FlopkitDriver(std::string device) {
+    m_listing.reserve(128);
+    m_medium = device;
+    m_writable = true;
+    m_native = false;
+    m_error = 0;
+
+    char* err = nullptr;
+    ChildPipe* pipe = PipeOpen("flopkit -v", "r", &err);
+    if (!pipe) {
+        int saved = errno;
+        Problem("Error running flopkit\n" + StartErrorText(err, saved));
+        m_error = -1;
+        return;
+    }
+    free(err);
+    char line[80];
+    m_version = PipeGets(line, sizeof line, pipe) ? CutAtNewline(line) : std::string();
+    // The rest of the output does not matter; the tool is not waited for.
+    PipeClose(pipe);
+
+    if (ToolTooOld()) {
+        char text[120];
+        snprintf(text, sizeof text, "flopkit version mismatch\nMinimum required version is %d.%d",
+                 MinToolVersion() / 100, MinToolVersion() % 100);
+        Problem(text);
+        m_error = -1;
+        return;
+    }
+    m_error = 0;
+}
+
+FlopkitDriver::~FlopkitDriver() {}
+
+int FlopkitDriver::MinToolVersion() { return 213; }
+
+bool FlopkitDriver::ToolTooOld() { return ReadFlopkitVersion(m_version) < MinToolVersion(); }
+
+std::string FlopkitDriver::ToolCommand() const { return "flopkit " + QuoteArg(m_medium); }
+
+void FlopkitDriver::ShowItem(const std::string& text) {
+    if (m_progress) m_progress->SetItemText(FromNative(text));
+}
+
+void FlopkitDriver::SetDir(const std::string&) { m_curDir.clear(); }
+
+int FlopkitDriver::LoadDir(std::string dir) {
+    if (dir == "..") {
+        size_t slash = m_curDir.rfind('/');
+        if (slash == std::string::npos)
+            m_curDir.clear();
+        else
+            m_curDir.erase(slash);
+    } else if (dir == "/") {
+        m_curDir.clear();
+    } else if (dir != ".") {
+        m_curDir = m_curDir.empty() ? dir : m_curDir + "/" + dir;
+    }
+    m_qlDir = m_curDir;
+    for (char& c : m_qlDir)
+        if (c == '/') c = '_';
+
+    m_listing.clear();
+    m_listing.push_back(SourceEntry{".", 0, -1, MODE_DIR});
+    m_listing.push_back(SourceEntry{"..", 0, -1, MODE_DIR});
+
+    char* err = nullptr;
+    ChildPipe* pipe = PipeOpen((ToolCommand() + " -d").c_str(), "r", &err);
+    if (!pipe) {
+        int saved = errno;
+        Problem("Error getting directory for " + m_medium + "\n" + StartErrorText(err, saved));
+        return 0;
+    }
+    free(err);
+
+    std::string header;
+    LevelFilter filter(m_qlDir);
+    char buffer[1024];
+    for (int n = 0; PipeGets(buffer, sizeof buffer, pipe); ++n) {
+        std::string line = CutAtNewline(buffer);
+        if (n == 0) {
+            header = line;
+        } else if (n == 1) {
+            header += " " + line;
+        } else if (n > 2) {
+            SourceEntry e = ReadDirLine(line);
+            std::string shown;
+            if (filter.Take(e.name, e.mode == MODE_DIR, &shown)) {
+                e.name = shown;
+                m_listing.push_back(e);
+            }
+        }
+    }
+    PipeClose(pipe);
+    SortListing(m_listing);
+    m_path = header + "  : " + m_medium + "/" + m_qlDir;
+    return 0;
+}
+
+std::string FlopkitDriver::GetName(int row) {
+    if (row < 0 || (size_t)row >= m_listing.size()) return std::string();
+    const std::string& name = m_listing[row].name;
+    return m_qlDir.empty() ? name : m_qlDir + "_" + name;
+}
+
+int FlopkitDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
+    m_error = 0;
+    StartProgress("Copying:");
+    for (size_t i = 0; rows && nativeSrc && i < rows->size() && m_error == 0; ++i) {
+        int row = (*rows)[i];
+        if (row < 0 || (size_t)row >= nativeSrc->m_listing.size()) continue;
+        // A copy: the callbacks below may not touch the host listing, but
+        // the entry must outlive any change to it.
+        SourceEntry e = nativeSrc->m_listing[row];
+        if (e.name == "." || e.name == "..") continue;
+        if (IsDirMode(e.mode))
+            CopyInTree(e.name);
+        else
+            CopyInFile(e.name);
+    }
+    EndProgress();
+    if (m_error != 0) ReportError();
+    m_errPath.clear();
+    m_error = 0;
+    return 0;
+}
+
+int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
+    std::string qlName = QlNameForHostFile(m_qlDir, relNativePath);
+    ShowItem(qlName);
+    // "Abort" pressed while the item text was shown: the running copy stops
+    // here instead of having the flag overwritten by this file's result.
+    if (m_progress && m_error != 0) return 0;
+    if (qlName.size() > 36) {
+        m_error = ENAMETOOLONG;
+        m_errPath = qlName;
+        return 0;
+    }
+    m_error = RunAndWait((ToolCommand() + " -W " + QuoteArg(relNativePath + "=" + qlName)).c_str(), nullptr);
+    if (m_error != 0) m_errPath = qlName;
+    return 0;
+}
+
+int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
+    CaptureToFile(ToolCommand() + " " + QuoteArg(qlName), nativeFile);
+    return 0;
+}
+
+void FlopkitDriver::CaptureToFile(const std::string& command, const std::string& nativeFile) {
+    int fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    if (fd < 0) {
+        m_error = errno;
+        m_errPath = nativeFile;
+        return;
+    }
+    ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
+    if (!pipe) {
+        m_error = errno ? errno : ENOENT;
+        m_errPath = command;
+        close(fd);
+        return;
+    }
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        m_error = errno;
+        m_errPath = nativeFile;
+        close(fd);
+        PipeClose(pipe);
+        return;
+    }
+    // The blocks go through a file stream: one write per 64 KB, not per
+    // block.
+    std::vector<char> streamBuffer(65536);
+    setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    char block[512];
+    int n;
+    while ((n = PipeReadFully(block, 1, sizeof block, pipe)) > 0) {
+        // A host file that cannot take the bytes (a full disk) is an error,
+        // not a short copy.
+        errno = 0;
+        if (fwrite(block, 1, (size_t)n, out) != (size_t)n) {
+            m_error = errno ? errno : EIO;
+            m_errPath = nativeFile;
+            break;
+        }
+    }
+    PipeClose(pipe);
+    errno = 0;
+    if (fclose(out) != 0 && m_error == 0) {
+        m_error = errno ? errno : EIO;
+        m_errPath = nativeFile;
+    }
+}
+
+int FlopkitDriver::MkDir(const std::string& name, int) {
+    std::string full = m_qlDir.empty() ? name : m_qlDir + "_" + name;
+    if (full.empty() || full.size() > 36) {
+        m_error = ENAMETOOLONG;
+        m_errPath = full;
+        return 0;
+    }
+    m_error = RunAndWait((ToolCommand() + " -M " + QuoteArg(full)).c_str(), nullptr);
+    if (m_error != 0) m_errPath = full;
+    return 0;
+}
+
+int FlopkitDriver::Remove(const std::string& name) {
+    m_error = RunAndWait((ToolCommand() + " -r " + QuoteArg(name)).c_str(), nullptr);
+    if (m_error != 0) m_errPath = name;
+    return 0;
+}
+
+void FlopkitDriver::Info(const std::string& nativeFile) { CaptureToFile(ToolCommand() + " -i", nativeFile); }
+
+int FlopkitDriver::Format(wxWindow* parent) {
+    wxString answer = wxGetTextFromUser("Disk Label: ", "Format Disk", "", nullptr, wxDefaultCoord, wxDefaultCoord, true);
+    std::string label(answer.mb_str(*wxConvFileName));
+    if (label.empty()) return 1;
+
+    char letter = 0;
+    if (LabelHasDensityMark(label))
+        letter = DensityOfLabel(label);
+    else
+        letter = DensityOfSectors(MediumSectors(m_medium.c_str()));
+    if (label.size() > 10) label.erase(10);
+
+    if (letter == 0) {
+        DensityDialog* dialog = new DensityDialog(parent, "Disk Format");
+        int rc = dialog->ShowModal();
+        letter = dialog->GetDensity() == 0 ? 'd' : 'h';
+        dialog->Destroy();
+        if (rc != wxID_OK) return 1;
+    }
+
+    std::string command = ToolCommand() + " -f" + letter + "d " + QuoteArgAlways(label);
+    m_error = RunAndWait(command.c_str(), nullptr);
+    if (m_error != 0) m_errPath = m_medium;
+    return 0;
+}

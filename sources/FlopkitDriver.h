@@ -1,0 +1,45 @@
+// The source behind a pane that shows a QL floppy or floppy image. Every
+// operation runs "flopkit" once and waits for it; the tool lists the whole
+// medium as one flat table of full QL names, which the driver filters down
+// to the current directory level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ToolDriver.h"
+
+class FlopkitDriver : public ToolDriver {
+public:
+    explicit FlopkitDriver(std::string device);
+    ~FlopkitDriver() override;
+
+    int LoadDir(std::string dir) override;
+    void SetDir(const std::string& dir) override;
+    int CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) override;
+    int CopyInFile(const std::string& relNativePath) override;
+    int CopyOut(std::vector<int>* rows, SourceDriver* dst) override;
+    int Extract(const std::string& nativeFile, const std::string& qlName) override;
+    int Format(wxWindow* parent) override;
+    int MkDir(const std::string& name, int mode) override;
+    int Remove(const std::string& name) override;
+    int Delete(std::vector<int>* rows) override;
+    std::string GetName(int row) override;
+    void Info(const std::string& nativeFile) override;
+    int MinToolVersion() override;
+    bool ToolTooOld() override;
+
+    // The flat listing of the whole medium, appended to out: one entry per
+    // line of "-d", header lines included (empty names).
+    void ListAll(std::vector<SourceEntry>& out);
+
+private:
+    void CaptureToFile(const std::string& command, const std::string& nativeFile);
+    // The command text that starts the tool on this medium.
+    std::string ToolCommand() const;
+    void ShowItem(const std::string& text);
+};
+
+// Whether the flat-listing entry name belongs to the walk of directory dir:
+// dir itself or anything under it, upper and lower case alike.
+bool BelongsToWalk(const std::string& name, const std::string& dir);

@@ -1,0 +1,131 @@
+#include "FlopkitLines.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "ToolDate.h"
+
+namespace {
+
+const char kVersionMark[] = "(version ";
+
+// strtol in base 10 without its overflow surprises: a value out of range
+// is clamped, as strtol does, and the caller's arithmetic stays in range.
+long ReadLong(const char* from, const char** end) {
+    char* stop = nullptr;
+    long v = strtol(from, &stop, 10);
+    if (v > 1000000L) v = 1000000L;
+    if (v < -1000000L) v = -1000000L;
+    *end = stop;
+    return v;
+}
+
+// atoi's reading (leading white space, optional sign, digits), without
+// overflow: digits beyond the range of the size field saturate.
+int32_t ReadSize(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > INT32_MAX) v = INT32_MAX;
+    }
+    return (int32_t)(negative ? -v : v);
+}
+
+}  // namespace
+
+std::string CutAtNewline(const char* line) {
+    const char* nl = strchr(line, '\n');
+    return nl ? std::string(line, (size_t)(nl - line)) : std::string(line);
+}
+
+std::string LineField(const std::string& line, size_t first, size_t width) {
+    if (first >= line.size()) return std::string();
+    return line.substr(first, width);
+}
+
+std::string DirLineName(const std::string& line) {
+    std::string name = LineField(line, 0, 36);
+    size_t end = name.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+bool IsDirLine(const std::string& line) { return line.size() > 36 && line[36] == '('; }
+
+SourceEntry ReadDirLine(const std::string& line) {
+    SourceEntry e;
+    e.name = DirLineName(line);
+    char mark = line.size() > 36 ? line[36] : ' ';
+    if (mark == '(') {
+        e.mode = MODE_DIR;
+        e.size = ReadSize(LineField(line, 42, 8));
+        e.date = -1;
+        return e;
+    }
+    e.mode = mark == 'E' ? MODE_EXEC_FILE : MODE_FILE;
+    e.size = ReadSize(LineField(line, 37, 8));
+    e.date = ToolDateToTime(LineField(line, 46, 17));
+    return e;
+}
+
+int ReadFlopkitVersion(const std::string& text) {
+    size_t at = text.find(kVersionMark);
+    if (at == std::string::npos) return 0;
+    const char* from = text.c_str() + at + strlen(kVersionMark);
+    const char* end = nullptr;
+    long major = ReadLong(from, &end);
+    long minor = 0;
+    // One separator character of any kind, then the minor number.
+    if (*end != '\0') minor = ReadLong(end + 1, &end);
+    return (int)(major * 100 + minor);
+}
+
+bool LevelFilter::Take(const std::string& fullName, bool isDir, std::string* shown) {
+    std::string prefix = m_qlDir.empty() ? std::string() : m_qlDir + "_";
+    if (fullName.compare(0, prefix.size(), prefix) != 0) return false;
+    // Not only the last directory seen: a file of a subdirectory may follow
+    // the contents of a deeper one.
+    for (const std::string& below : m_below)
+        if (fullName.compare(0, below.size(), below) == 0) {
+            if (isDir) m_below.push_back(fullName + "_");
+            return false;
+        }
+    if (isDir) m_below.push_back(fullName + "_");
+    if (shown) *shown = fullName.substr(prefix.size());
+    return true;
+}
+
+std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPath) {
+    std::string name = qlDir.empty() ? relPath : qlDir + "_" + relPath;
+    for (char& c : name)
+        if (c == '/' || c == '.') c = '_';
+    return name;
+}
+
+bool LeavesHostDir(const std::string& part) {
+    return part.empty() || part == "." || part == ".." || part.find_first_of("/\\:") != std::string::npos;
+}
+
+bool LabelHasDensityMark(const std::string& label) { return label.size() >= 11 && label[10] == '*'; }
+
+char DensityOfLabel(const std::string& label) {
+    if (!LabelHasDensityMark(label)) return 0;
+    if (label.size() < 12) return 0;
+    char c = label[11];
+    if (c == 'd' || c == 'D') return 'd';
+    if (c == 'h' || c == 'H') return 'h';
+    return 0;
+}
+
+char DensityOfSectors(int sectors) {
+    if (sectors == 1440) return 'd';
+    if (sectors == 2880) return 'h';
+    return 0;
+}

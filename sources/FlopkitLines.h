@@ -1,0 +1,63 @@
+// Pure readers and checks of the floppy tool's lines: a line in, a value
+// out. No GUI headers here: the fuzz build uses these alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SourceEntry.h"
+
+// A line as the driver keeps it: cut at its first line feed.
+std::string CutAtNewline(const char* line);
+
+// Columns first to first + width - 1 of a line: empty when the field begins
+// beyond the end, up to the end when it runs past it.
+std::string LineField(const std::string& line, size_t first, size_t width);
+
+// The full QL name of a "-d" entry line (columns 0-35, trailing blanks
+// removed) and whether the line is a directory's ("(" in column 36).
+std::string DirLineName(const std::string& line);
+bool IsDirLine(const std::string& line);
+
+// One "-d" entry line as an entry named by its full QL name: mode from the
+// type mark, the size from the file or directory columns, the date of a
+// file from its date text.
+SourceEntry ReadDirLine(const std::string& line);
+
+// The version value (major * 100 + minor) after the first "(version ";
+// 0 when there is none.
+int ReadFlopkitVersion(const std::string& text);
+
+// Which entries of the medium's flat "-d" order belong to one directory
+// level. Feed it every entry line in the tool's order; the tool lists a
+// directory before its contents.
+class LevelFilter {
+public:
+    explicit LevelFilter(const std::string& qlDir) : m_qlDir(qlDir) {}
+
+    // True when the entry is shown at this level; *shown is then its name
+    // within the level.
+    bool Take(const std::string& fullName, bool isDir, std::string* shown);
+
+private:
+    std::string m_qlDir;
+    // The directories below this level seen so far, each with "_": what
+    // begins with one of them lies deeper than this level.
+    std::vector<std::string> m_below;
+};
+
+// The QL name for a host file given by its path relative to the working
+// directory, written into the QL directory qlDir ("" at the root).
+std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPath);
+
+// A name part from the medium that must not become part of a host path: it
+// would name the directory being written, its parent, or a place elsewhere.
+bool LeavesHostDir(const std::string& part);
+
+// Whether a format label carries a density suffix ("*" after ten
+// characters), and the letter it asks for: 'd', 'h', or 0 when the suffix
+// names neither.
+bool LabelHasDensityMark(const std::string& label);
+char DensityOfLabel(const std::string& label);
+// The density letter of a medium of this many sectors; 0 for another size.
+char DensityOfSectors(int sectors);

@@ -1,0 +1,209 @@
+// Copy-out and delete of whole directory trees on a QL floppy: files of the
+// selection at once, then each selected directory by a walk of the tool's
+// flat listing of the medium.
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChildPipe.h"
+#include "FlopkitDriver.h"
+#include "FlopkitLines.h"
+
+bool BelongsToWalk(const std::string& name, const std::string& dir) {
+    if (name.size() < dir.size()) return false;
+    if (CompareNoCase(name.substr(0, dir.size()), dir) != 0) return false;
+    return name.size() == dir.size() || name[dir.size()] == '_';
+}
+
+void FlopkitDriver::ListAll(std::vector<SourceEntry>& out) {
+    ChildPipe* pipe = PipeOpen((ToolCommand() + " -d").c_str(), "r", nullptr);
+    if (!pipe) {
+        m_error = errno ? errno : ENOENT;
+        m_errPath = m_medium;
+        return;
+    }
+    char buffer[256];
+    for (int n = 0; PipeGets(buffer, sizeof buffer, pipe); ++n) {
+        std::string line = CutAtNewline(buffer);
+        if (n < 3)
+            out.push_back(SourceEntry{std::string(), 0, -1, 0});
+        else
+            out.push_back(SourceEntry{DirLineName(line), 0, -1, IsDirLine(line) ? MODE_DIR : 0});
+    }
+    PipeClose(pipe);
+}
+
+namespace {
+
+const int kDone = -1;
+
+bool IsDotRow(const std::string& name) { return name == "." || name == ".."; }
+
+}  // namespace
+
+int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
+    m_error = 0;
+    size_t count = rows ? rows->size() : 0;
+    std::vector<char> marked(count, 0);
+    int dirCount = 0;
+    // The first name left out because it would leave the directory being
+    // written; reported at the end when nothing else went wrong.
+    std::string skipped;
+    auto unsafe = [&skipped](const std::string& part, const std::string& qlName) {
+        if (!LeavesHostDir(part)) return false;
+        if (skipped.empty()) skipped = qlName.empty() ? std::string("\"\"") : qlName;
+        return true;
+    };
+    auto valid = [this](int row) { return row >= 0 && (size_t)row < m_listing.size(); };
+
+    char* saved = nullptr;
+    char* tmp = nullptr;
+    bool haveDir = true;
+    int tempErrno = 0;
+    if (dst && EnterTempDir(&saved, &tmp) != 0) {
+        haveDir = false;
+        tempErrno = errno ? errno : EACCES;
+    }
+    StartProgress("Copying:");
+    if (!haveDir) {
+        // Nothing is taken off the medium when there is no private place
+        // to put it: the working directory is another pane's.
+        m_error = tempErrno;
+        m_errPath = tmp && *tmp ? tmp : "temporary directory";
+    }
+
+    for (size_t i = 0; haveDir && i < count && m_error == 0; ++i) {
+        int row = (*rows)[i];
+        if (!valid(row)) continue;
+        const SourceEntry& e = m_listing[row];
+        if (IsDotRow(e.name)) continue;
+        if (IsDirMode(e.mode)) {
+            ++dirCount;
+            continue;
+        }
+        std::string q = GetName(row);
+        ShowItem(q);
+        std::string h = QlNameToNative(q, "");
+        marked[i] = 1;
+        if (unsafe(h, q)) continue;
+        Extract(h, q);
+        if (dst) {
+            dst->CopyInFile(h);
+            unlink(h.c_str());
+        }
+    }
+
+    if (haveDir && dirCount != 0) {
+        std::vector<SourceEntry> flat;
+        ListAll(flat);
+        std::vector<std::pair<std::string, std::string>> stack;  // (QL prefix, host prefix)
+        std::string qlPrefix, hostPrefix;
+        for (size_t i = 0; i < count && m_error == 0; ++i) {
+            int row = (*rows)[i];
+            if (marked[i] || !valid(row) || IsDotRow(m_listing[row].name)) continue;
+            std::string dir = GetName(row);
+            for (size_t j = 0; j < flat.size() && m_error == 0; ++j) {
+                SourceEntry& f = flat[j];
+                if (f.mode == kDone) continue;
+                const std::string& name = f.name;
+                if (!BelongsToWalk(name, dir)) continue;
+                while (!stack.empty() && name.compare(0, stack.back().first.size(), stack.back().first) != 0)
+                    stack.pop_back();
+                qlPrefix = stack.empty() ? std::string() : stack.back().first;
+                hostPrefix = stack.empty() ? std::string() : stack.back().second;
+                std::string rest = name.substr(qlPrefix.size());
+                if (f.mode == MODE_DIR) {
+                    if (!unsafe(rest, name)) {
+                        std::string hostDir = hostPrefix + rest + "/";
+                        mkdir(hostDir.c_str(), 0777);  // an existing directory is used as it is
+                        stack.push_back(std::make_pair(name + "_", hostDir));
+                        if (dst) dst->MkDir(name, 0);
+                    }
+                } else if (!unsafe(QlNameToNative(rest, ""), name)) {
+                    std::string host = QlNameToNative(rest, hostPrefix);
+                    ShowItem(name);
+                    Extract(host, name);
+                    if (dst) {
+                        dst->CopyInFile(host);
+                        unlink(host.c_str());
+                    }
+                }
+                f.mode = kDone;
+            }
+        }
+    }
+
+    if (dst) LeaveTempDir(saved, tmp);
+    EndProgress();
+    if (m_error == 0 && !skipped.empty()) {
+        m_error = EINVAL;
+        m_errPath = skipped;
+    }
+    if (m_error != 0) ReportError();
+    m_errPath.clear();
+    m_error = 0;
+    return 0;
+}
+
+int FlopkitDriver::Delete(std::vector<int>* rows) {
+    m_error = 0;
+    size_t count = rows ? rows->size() : 0;
+    std::vector<char> marked(count, 0);
+    int dirCount = 0;
+    auto valid = [this](int row) { return row >= 0 && (size_t)row < m_listing.size(); };
+    StartProgress("Deleting");
+
+    // Every selected file is tried, whatever happens to the others; the
+    // first failure is kept so that a later success does not hide it.
+    int firstError = 0;
+    std::string firstPath;
+    for (size_t i = 0; i < count; ++i) {
+        int row = (*rows)[i];
+        if (!valid(row)) continue;
+        const SourceEntry& e = m_listing[row];
+        if (IsDirMode(e.mode)) {
+            if (!IsDotRow(e.name)) ++dirCount;
+            continue;
+        }
+        std::string q = GetName(row);
+        ShowItem(q);
+        Remove(q);
+        if (m_error > 0 && firstError == 0) {
+            firstError = m_error;
+            firstPath = m_errPath;
+        }
+        marked[i] = 1;
+    }
+    if (m_error == 0 && firstError != 0) {
+        m_error = firstError;
+        m_errPath = firstPath;
+    }
+
+    if (dirCount != 0) {
+        std::vector<SourceEntry> flat;
+        ListAll(flat);
+        for (size_t i = 0; i < count && m_error == 0; ++i) {
+            int row = (*rows)[i];
+            if (marked[i] || !valid(row) || IsDotRow(m_listing[row].name)) continue;
+            std::string dir = GetName(row);
+            // Backwards: the tool lists a directory before its contents, so
+            // the contents go first and the directory itself last.
+            for (size_t j = flat.size(); j-- > 0 && m_error == 0;) {
+                SourceEntry& f = flat[j];
+                if (f.mode == kDone || !BelongsToWalk(f.name, dir)) continue;
+                ShowItem(f.name);
+                Remove(f.name);
+                f.mode = kDone;
+            }
+        }
+    }
+
+    EndProgress();
+    if (m_error != 0) ReportError();
+    m_errPath.clear();
+    m_error = 0;
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "ProgressDialog.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/layout.h>
+#include <wx/panel.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The dialog whose own yield is running. A close request that arrives then
+// comes from the window frame, not from the operation, which closes the
+// dialog only between its yields.
+ProgressDialog* g_yielding = nullptr;
+
+class YieldScope {
+public:
+    explicit YieldScope(ProgressDialog* dlg) : m_prev(g_yielding) { g_yielding = dlg; }
+    ~YieldScope() { g_yielding = m_prev; }
+
+private:
+    ProgressDialog* m_prev;
+};
+
+// The value an abort leaves in the operation's error: negative, so the
+// operation stops without an error box; the user asked for it.
+const int kAborted = -1;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ProgressDialog, wxDialog)
+    EVT_BUTTON(ProgressDialog::ID_ABORT, ProgressDialog::OnAbort)
+    EVT_CLOSE(ProgressDialog::OnProgressClose)
+wxEND_EVENT_TABLE()
+
+ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, const wxString& label, int* abortFlag)
+    : m_item(nullptr), m_abortFlag(abortFlag) {
+    wxDialog::Create(parent, -1, title, wxDefaultPosition, wxSize(200, 120),
+                     wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+    SetAutoLayout(true);
+
+    wxPanel* panel = new wxPanel(this, -1);
+    wxLayoutConstraints* c = new wxLayoutConstraints;
+    c->left.SameAs(this, wxLeft, 0);
+    c->top.SameAs(this, wxTop, 0);
+    c->right.SameAs(this, wxRight, 0);
+    c->bottom.SameAs(this, wxBottom, 0);
+    panel->SetConstraints(c);
+
+    wxButton* abort = new wxButton(panel, ID_ABORT, "Abort");
+    c = new wxLayoutConstraints;
+    c->centreX.SameAs(panel, wxCentreX);
+    c->bottom.SameAs(panel, wxBottom, 5);
+    c->width.AsIs();
+    c->height.AsIs();
+    abort->SetConstraints(c);
+
+    wxStaticText* labelText = new wxStaticText(panel, -1, label);
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 10);
+    c->right.SameAs(panel, wxRight, 10);
+    c->top.SameAs(panel, wxTop, 10);
+    c->height.AsIs();
+    labelText->SetConstraints(c);
+
+    m_item = new wxStaticText(panel, -1, "...........");
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 10);
+    c->right.SameAs(panel, wxRight, 10);
+    c->top.Below(labelText, 10);
+    c->bottom.SameAs(abort, wxTop, 10);
+    c->height.AsIs();
+    m_item->SetConstraints(c);
+
+    Layout();
+}
+
+void ProgressDialog::StartBusy() {
+    wxBeginBusyCursor(wxHOURGLASS_CURSOR);
+    YieldScope scope(this);
+    wxSafeYield(this);
+}
+
+void ProgressDialog::SetItemText(const wxString& text) {
+    m_item->SetLabel(text);
+    YieldScope scope(this);
+    wxYield();
+}
+
+void ProgressDialog::OnAbort(wxCommandEvent&) {
+    if (m_abortFlag) *m_abortFlag = kAborted;
+}
+
+void ProgressDialog::OnProgressClose(wxCloseEvent& event) {
+    if (g_yielding == this && event.CanVeto()) {
+        // The frame's close box while the operation runs: stop it like
+        // "Abort"; the dialog stays until the operation closes it.
+        if (m_abortFlag) *m_abortFlag = kAborted;
+        event.Veto();
+        return;
+    }
+    wxEndBusyCursor();
+    if (event.CanVeto()) Destroy();
+}

@@ -1,0 +1,222 @@
+#include "SourceDriver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/msgdlg.h>
+
+#include "MainApp.h"
+#include "ProgressDialog.h"
+#include "TempName.h"
+
+namespace {
+
+// Half of the block that EnterTempDir hands out: one host path with its
+// terminator.
+const size_t kPathRoom = 259;
+
+// Host names are bytes; show them as UTF-8 when they are, else byte for byte.
+wxString HostText(const std::string& bytes) {
+    wxString text = wxString::FromUTF8(bytes.c_str(), bytes.size());
+    if (text.empty() && !bytes.empty()) text = wxString(bytes.c_str(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
+// Opens a directory without following a symbolic link at its last step, so
+// a link put where a directory was is never taken for it.
+DIR* OpenDirNoFollow(const char* path) {
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return d;
+}
+
+// The blocks of EnterTempDir whose temporary directory was made here.
+std::vector<char*> g_madeTempDirs;
+
+bool IsDotOrDotDot(const char* name) { return !strcmp(name, ".") || !strcmp(name, ".."); }
+
+// One directory of a tree being copied in. Directories are followed through
+// links, so `above` holds the identities of the directories being walked:
+// meeting one of them again means a link loop, which ends the walk with ELOOP
+// instead of copying forever.
+void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::pair<dev_t, ino_t>>& above) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        drv.m_errPath = dir;
+        drv.m_error = errno;
+        return;
+    }
+    struct stat self;
+    bool known = fstat(dirfd(d), &self) == 0;
+    if (known) above.push_back({self.st_dev, self.st_ino});
+
+    std::string qlDir = dir;
+    std::replace(qlDir.begin(), qlDir.end(), '/', '_');
+    drv.MkDir(qlDir, 0);
+
+    while (drv.m_error == 0) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (!e) break;
+        if (IsDotOrDotDot(e->d_name)) continue;
+        std::string p = dir + "/" + e->d_name;
+        struct stat st;
+        if (stat(p.c_str(), &st) != 0) {
+            drv.m_errPath = p;
+            drv.m_error = errno;
+        } else if (IsDirMode(st.st_mode)) {
+            bool loop = std::find(above.begin(), above.end(), std::make_pair(st.st_dev, st.st_ino)) != above.end();
+            if (loop) {
+                drv.m_errPath = p;
+                drv.m_error = ELOOP;
+            } else {
+                CopyTreeLevel(drv, p, above);
+            }
+        } else {
+            drv.CopyInFile(p);
+        }
+    }
+    closedir(d);
+    if (known) above.pop_back();
+}
+
+}  // namespace
+
+SourceDriver::SourceDriver() : m_error(0), m_writable(true), m_native(false), m_progress(nullptr) {}
+
+SourceDriver::~SourceDriver() {}
+
+int SourceDriver::CopyIn(SourceDriver*, std::vector<int>*) { return 0; }
+int SourceDriver::CopyInFile(const std::string&) { return 0; }
+int SourceDriver::CopyOut(std::vector<int>*, SourceDriver*) { return 0; }
+int SourceDriver::Extract(const std::string&, const std::string&) { return 0; }
+int SourceDriver::Format(wxWindow*) { return 0; }
+int SourceDriver::MkDir(const std::string&, int) { return 0; }
+int SourceDriver::Remove(const std::string&) { return 0; }
+int SourceDriver::Delete(std::vector<int>*) { return 0; }
+std::string SourceDriver::GetName(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= m_listing.size()) return std::string();
+    return m_listing[row].name;
+}
+void SourceDriver::Info(const std::string&) {}
+const char* SourceDriver::GetVersion() { return nullptr; }
+short SourceDriver::SetMode(short) { return 1; }
+
+void SourceDriver::ReportError() {
+    if (m_error <= 0) return;
+    // Exit statuses come as wait statuses: the number sits in the high byte.
+    if (m_error > 256) m_error >>= 8;
+    wxString msg = wxString::Format("Error: %d\n", m_error) + HostText(m_errPath) + "\n" +
+                   HostText(strerror(m_error));
+    wxMessageBox(msg, "Problem!", wxOK | wxICON_EXCLAMATION, nullptr);
+}
+
+int SourceDriver::EnterTempDir(char** saved, char** tmp) {
+    char* block = new char[2 * kPathRoom]();
+    *saved = block;
+    *tmp = block + kPathRoom;
+    // Without a way back the copy must not start.
+    if (!getcwd(*saved, kPathRoom)) {
+        (*saved)[0] = '\0';
+        return -1;
+    }
+    if (!MakeTempName(*tmp)) {
+        (*tmp)[0] = '\0';
+        return -1;
+    }
+    // A directory of that name that someone else made is neither entered
+    // nor, afterwards, removed: only a directory made here is ours.
+    if (mkdir(*tmp, 0700) != 0) return -1;
+    g_madeTempDirs.push_back(block);
+    return chdir(*tmp);
+}
+
+void SourceDriver::LeaveTempDir(char* saved, char* tmp) {
+    if (saved && saved[0] != '\0' && chdir(saved) != 0) {
+        // The tree is removed by its full name whether or not we got back.
+    }
+    auto made = std::find(g_madeTempDirs.begin(), g_madeTempDirs.end(), saved);
+    if (saved && made != g_madeTempDirs.end()) {
+        g_madeTempDirs.erase(made);
+        if (tmp) RemoveTree(tmp);
+    }
+    delete[] saved;
+}
+
+int SourceDriver::RemoveTree(const char* path) {
+    DIR* d = OpenDirNoFollow(path);
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        if (IsDotOrDotDot(e->d_name)) continue;
+        std::string p = std::string(path) + "/" + e->d_name;
+        struct stat st;
+        // lstat: a link is removed itself, never what it points to.
+        if (lstat(p.c_str(), &st) != 0) continue;
+        if (IsDirMode(st.st_mode))
+            RemoveTree(p.c_str());
+        else
+            unlink(p.c_str());
+    }
+    closedir(d);
+    return rmdir(path);
+}
+
+int SourceDriver::CopyInTree(const std::string& dir) {
+    std::vector<std::pair<dev_t, ino_t>> above;
+    CopyTreeLevel(*this, dir, above);
+    return 0;
+}
+
+std::string SourceDriver::QlNameToNative(const std::string& qlName, const std::string& prefix) {
+    std::string name = qlName;
+    std::replace(name.begin(), name.end(), '_', '.');
+    return prefix.empty() ? name : prefix + name;
+}
+
+void SourceDriver::StartProgress(const char* label) {
+    m_progress = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", label, &m_error);
+    m_progress->Show(true);
+    m_progress->StartBusy();
+}
+
+void SourceDriver::EndProgress() {
+    if (!m_progress) return;
+    m_progress->Close(false);
+    m_progress = nullptr;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = static_cast<signed char>(a[i]);
+        int cb = static_cast<signed char>(b[i]);
+        if (ca >= 'a' && ca <= 'z') ca -= 'a' - 'A';
+        if (cb >= 'a' && cb <= 'z') cb -= 'a' - 'A';
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == -1; }
+
+void SortListing(std::vector<SourceEntry>& listing) {
+    std::sort(listing.begin(), listing.end(), [](const SourceEntry& x, const SourceEntry& y) {
+        std::string kx = (IsDirMode(x.mode) ? "a" : "z") + x.name;
+        std::string ky = (IsDirMode(y.mode) ? "a" : "z") + y.name;
+        return LessNoCase(kx, ky);
+    });
+}

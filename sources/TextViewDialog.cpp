@@ -1,0 +1,134 @@
+#include "TextViewDialog.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <wx/button.h>
+#include <wx/gdicmn.h>
+#include <wx/layout.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "MainApp.h"
+
+namespace {
+
+// Lines longer than this end the view, as the reader's buffer holds no more.
+const size_t kLongestLine = 255;
+
+// The file's bytes came from a QL medium: text that is not UTF-8 is shown
+// byte for byte rather than not at all, and a NUL, which the text control
+// would refuse together with all the rest, shows as the replacement mark.
+wxString LineText(const std::string& bytes) {
+    wxString text = wxString::FromUTF8(bytes.c_str(), bytes.size());
+    if (text.empty() && !bytes.empty()) text = wxString(bytes.c_str(), wxConvISO8859_1, bytes.size());
+    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+    return text;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(TextViewDialog, wxDialog)
+    EVT_BUTTON(TextViewDialog::ID_TEXT_OK, TextViewDialog::OnTextOK)
+    EVT_CLOSE(TextViewDialog::OnTextClose)
+    EVT_SIZE(TextViewDialog::OnTextSize)
+wxEND_EVENT_TABLE()
+
+TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const std::string& fileName,
+                               bool deleteOnClose) {
+    wxDialog::Create(parent, -1, title, wxDefaultPosition, wxDefaultSize,
+                     wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+    m_fileName = fileName;
+    m_deleteOnClose = deleteOnClose;
+    SetAutoLayout(true);
+
+    wxPanel* panel = new wxPanel(this, -1);
+    wxButton* ok = new wxButton(panel, ID_TEXT_OK, "OK");
+    wxTextCtrl* text = new wxTextCtrl(panel, -1, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxTE_READONLY | wxTE_MULTILINE);
+    text->SetFont(GetApp()->GetFixedFont());
+
+    // Fill: line by line, a CR LF pair ending a line like a lone LF.
+    int lines = 0;
+    size_t longest = 0;
+    wxString all;
+    std::ifstream in(m_fileName, std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kLongestLine) break;
+        wxString shown = LineText(line);
+        ++lines;
+        longest = std::max(longest, shown.length());
+        all += shown;
+        all += "\n";
+    }
+    text->ChangeValue(all);
+
+    // Size to the text, at most 80 % of the display.
+    int width = text->GetCharWidth() * static_cast<int>(longest) + 64;
+    int height = text->GetCharHeight() * lines + 72;
+    int displayW = 800, displayH = 600;
+    wxDisplaySize(&displayW, &displayH);
+    width = std::min(width, displayW * 8 / 10);
+    height = std::min(height, displayH * 8 / 10);
+    SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
+
+    wxLayoutConstraints* c = new wxLayoutConstraints;
+    c->left.SameAs(this, wxLeft, 0);
+    c->top.SameAs(this, wxTop, 0);
+    c->right.PercentOf(this, wxWidth, 100);
+    c->height.PercentOf(this, wxHeight, 100);
+    panel->SetConstraints(c);
+
+    c = new wxLayoutConstraints;
+    c->centreX.SameAs(panel, wxCentreX);
+    c->bottom.SameAs(panel, wxBottom, 10);
+    c->width.AsIs();
+    c->height.AsIs();
+    ok->SetConstraints(c);
+
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 10);
+    c->right.SameAs(panel, wxRight, 10);
+    c->top.SameAs(panel, wxTop, 10);
+    c->bottom.SameAs(ok, wxTop, 10);
+    text->SetConstraints(c);
+
+    Centre(wxBOTH);
+    Layout();
+}
+
+int TextViewDialog::ShowModal() {
+    m_inShowModal = true;
+    int rc = wxDialog::ShowModal();
+    m_inShowModal = false;
+    if (m_destroyAfterModal) Destroy();
+    return rc;
+}
+
+void TextViewDialog::OnTextOK(wxCommandEvent&) {
+    if (IsModal()) EndModal(wxID_OK);
+    Close(false);
+}
+
+void TextViewDialog::OnTextClose(wxCloseEvent& event) {
+    if (m_deleteOnClose) {
+        unlink(m_fileName.c_str());
+        // Once only: a later close must not take a new file of that name.
+        m_deleteOnClose = false;
+    }
+    // Closed from the window frame while modal: the modal run ends here.
+    if (IsModal()) EndModal(wxID_CANCEL);
+    if (!event.CanVeto()) return;
+    // Pending deletions run in the modal loop's idle time, so a modal
+    // dialog is destroyed by ShowModal once its loop is over.
+    if (m_inShowModal)
+        m_destroyAfterModal = true;
+    else
+        Destroy();
+}
+
+void TextViewDialog::OnTextSize(wxSizeEvent&) { Layout(); }

@@ -1,0 +1,178 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filesys.h>
+#include <wx/image.h>
+
+#include "MainApp.h"
+#include "TestEnv.h"
+
+using testenv::Exists;
+using testenv::MakeScratchDir;
+using testenv::ReadFile;
+using testenv::ScopedEnv;
+using testenv::WriteFile;
+
+namespace {
+
+// Each test keeps its settings in a directory of its own.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_home = MakeScratchDir("xdg");
+        m_env.reset(new ScopedEnv("XDG_CONFIG_HOME", m_home));
+        m_file = m_home + "/korvel.conf";
+    }
+    std::string m_home;
+    std::string m_file;
+    std::unique_ptr<ScopedEnv> m_env;
+};
+
+TEST_F(SettingsTest, AppObjectIsMainAppWithHandlers) {
+    ASSERT_NE(GetApp(), nullptr);
+    EXPECT_NE(dynamic_cast<MainApp*>(wxTheApp), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_PNG), nullptr);
+    EXPECT_TRUE(wxFileSystem::HasHandlerForPath("help.zip#zip:index.html"));
+    EXPECT_EQ(wxTheApp->GetAppName(), "korvel");
+    EXPECT_EQ(wxTheApp->GetVendorName(), "korvel-project");
+}
+
+TEST_F(SettingsTest, EmptyStoreGivesDefaults) {
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    ASSERT_NE(app->m_config, nullptr);
+    EXPECT_EQ(app->m_width, 550);
+    EXPECT_EQ(app->m_height, 500);
+    EXPECT_EQ(app->GetLeftKind(), 0);
+    EXPECT_EQ(app->GetRightKind(), -1);
+    EXPECT_EQ(app->GetNativeDir(), "/");
+    EXPECT_EQ(app->GetQxlFile(), "/tmp/qxl.win");
+    EXPECT_EQ(app->GetFloppyDev(), "a:");
+    EXPECT_EQ(app->GetHelpDir(), "");
+    EXPECT_EQ(app->GetQxlMode(), 0);
+    wxFont font = app->GetFixedFont();
+    ASSERT_TRUE(font.IsOk());
+    EXPECT_EQ(font.GetPointSize(), 10);
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_FALSE(font.GetUnderlined());
+    EXPECT_FALSE(Exists(m_file));  // reading writes nothing
+}
+
+TEST_F(SettingsTest, SaveWritesEveryKeyButHelpDirInOrder) {
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    app->SaveSettings();
+    EXPECT_EQ(app->m_config, nullptr);
+    std::string text = ReadFile(m_file);
+    std::string expectedTop =
+        "Width=550\nHeight=500\nDevice=/\nQXLDev=/tmp/qxl.win\nQLfloppy=a:\nleft=0\nright=-1\nQXLMode=0\n";
+    EXPECT_EQ(text.substr(0, expectedTop.size()), expectedTop) << text;
+    size_t font = text.find("[Font]\n");
+    ASSERT_NE(font, std::string::npos) << text;
+    std::string fontPart = text.substr(font);
+    size_t face = fontPart.find("\nFaceName=");
+    size_t family = fontPart.find("\nFamily=");
+    size_t style = fontPart.find("\nStyle=90\n");
+    size_t weight = fontPart.find("\nWeight=90\n");
+    size_t size = fontPart.find("\nPointSize=10\n");
+    ASSERT_NE(face, std::string::npos) << text;
+    EXPECT_LT(face, family);
+    EXPECT_LT(family, style);
+    EXPECT_LT(style, weight);
+    EXPECT_LT(weight, size);
+    EXPECT_NE(size, std::string::npos) << text;
+    EXPECT_EQ(text.find("Help"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    app->SetWidth(801);
+    app->SetHeight(602);
+    app->SetLeftKind(2);
+    app->SetRightKind(1);
+    app->SetNativeDir("/home/someone/ql files");
+    app->SetQxlFile("/data/big.win");
+    app->SetFloppyDev("/dev/fd0");
+    app->SetQxlMode(1);
+    wxFont font = app->GetFixedFont();
+    font.SetFamily(wxFONTFAMILY_TELETYPE);
+    font.SetFaceName("Monospace");
+    font.SetPointSize(13);
+    font.SetStyle(wxFONTSTYLE_ITALIC);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    app->SetFixedFont(font);
+    app->SaveSettings();
+
+    // A new start reads what the last one wrote.
+    app->SetWidth(0);
+    app->SetNativeDir("");
+    app->SetFixedFont(wxFont());
+    app->LoadSettings();
+    EXPECT_EQ(app->m_width, 801);
+    EXPECT_EQ(app->m_height, 602);
+    EXPECT_EQ(app->GetLeftKind(), 2);
+    EXPECT_EQ(app->GetRightKind(), 1);
+    EXPECT_EQ(app->GetNativeDir(), "/home/someone/ql files");
+    EXPECT_EQ(app->GetQxlFile(), "/data/big.win");
+    EXPECT_EQ(app->GetFloppyDev(), "/dev/fd0");
+    EXPECT_EQ(app->GetQxlMode(), 1);
+    wxFont back = app->GetFixedFont();
+    EXPECT_EQ(back.GetFaceName(), "Monospace");
+    EXPECT_EQ(back.GetPointSize(), 13);
+    EXPECT_EQ(back.GetStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(back.GetWeight(), wxFONTWEIGHT_BOLD);
+    std::string text = ReadFile(m_file);
+    EXPECT_NE(text.find("Weight=92\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Style=93\n"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, HelpDirIsReadAndKeptButNeverWritten) {
+    WriteFile(m_file, "left=-1\n[Help]\nDir=/opt/korvel/help\n");
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    EXPECT_EQ(app->GetHelpDir(), "/opt/korvel/help");
+    EXPECT_EQ(app->GetLeftKind(), -1);
+    EXPECT_EQ(app->GetRightKind(), -1);
+    app->SaveSettings();
+    std::string text = ReadFile(m_file);
+    EXPECT_NE(text.find("[Help]\nDir=/opt/korvel/help\n"), std::string::npos) << text;
+}
+
+struct NarrowCase {
+    const char* stored;
+    short kind;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* os) { *os << "stored " << c.stored; }
+
+class KindNarrowingTest : public SettingsTest, public testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(KindNarrowingTest, LongIsCutToSixteenBits) {
+    WriteFile(m_file, std::string("left=") + GetParam().stored + "\nright=" + GetParam().stored + "\nQXLMode=" +
+                          GetParam().stored + "\n");
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    EXPECT_EQ(app->GetLeftKind(), GetParam().kind);
+    EXPECT_EQ(app->GetRightKind(), GetParam().kind);
+    EXPECT_EQ(app->GetQxlMode(), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KindNarrowingTest,
+                         testing::Values(NarrowCase{"2", 2}, NarrowCase{"7", 7}, NarrowCase{"65536", 0},
+                                         NarrowCase{"65535", -1}, NarrowCase{"-2", -2}));
+
+TEST_F(SettingsTest, SourcePathByKind) {
+    MainApp* app = GetApp();
+    app->SetNativeDir("/n");
+    app->SetFloppyDev("/f");
+    app->SetQxlFile("/q");
+    EXPECT_EQ(app->GetSourcePath(0), "/n");
+    EXPECT_EQ(app->GetSourcePath(1), "/f");
+    EXPECT_EQ(app->GetSourcePath(2), "/q");
+    EXPECT_EQ(app->GetSourcePath(-1), "/q");
+    EXPECT_EQ(app->GetSourcePath(9), "/q");
+}
+
+}  // namespace
