@@ -1,0 +1,231 @@
+// The floppy tool's lines read without a process: the "-d" columns, the
+// level filter, the version test and the small rules around them.
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FlopkitLines.h"
+
+namespace {
+
+// A line with each text placed at its column, blanks in between.
+std::string At(std::vector<std::pair<size_t, std::string>> parts) {
+    std::string line;
+    for (auto& p : parts) {
+        if (line.size() < p.first) line.append(p.first - line.size(), ' ');
+        line.replace(p.first, p.second.size(), p.second);
+    }
+    return line;
+}
+
+// Dates are read in UTC so that the expected values are plain numbers.
+class UtcTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = getenv("TZ");
+        m_hadTz = tz != nullptr;
+        if (tz) m_oldTz = tz;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (m_hadTz)
+            setenv("TZ", m_oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+struct DirLineCase {
+    const char* what;
+    std::string line;
+    std::string name;
+    int mode;
+    int32_t size;
+    time_t date;
+};
+
+class DirLineTest : public UtcTest, public testing::WithParamInterface<DirLineCase> {};
+
+TEST_P(DirLineTest, ReadsTheColumns) {
+    const DirLineCase& c = GetParam();
+    SourceEntry e = ReadDirLine(c.line);
+    EXPECT_EQ(e.name, c.name) << c.what;
+    EXPECT_EQ(e.mode, c.mode) << c.what;
+    EXPECT_EQ(e.size, c.size) << c.what;
+    EXPECT_EQ(e.date, c.date) << c.what;
+    EXPECT_EQ(IsDirLine(c.line), c.mode == MODE_DIR) << c.what;
+    EXPECT_EQ(DirLineName(c.line), c.name) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, DirLineTest,
+    testing::Values(
+        DirLineCase{"file with size and date", At({{0, "notes_txt"}, {37, "    1234"}, {46, "31/12/99 23:59:59"}}),
+                    "notes_txt", MODE_FILE, 1234, 946684799},
+        DirLineCase{"year 00 is 2000", At({{0, "f"}, {37, "       1"}, {46, "01-01-00 00:00:00"}}), "f", MODE_FILE, 1,
+                    946684800},
+        DirLineCase{"executable", At({{0, "prog"}, {36, "E"}, {37, "     512"}, {46, "01/01/00 00:00:00"}}), "prog",
+                    MODE_EXEC_FILE, 512, 946684800},
+        // A directory's size stands further right; the file columns hold
+        // something else on such a line.
+        DirLineCase{"directory size from 42-49", At({{0, "docs"}, {36, "(12345"}, {42, "     640"}, {50, ")"}}),
+                    "docs", MODE_DIR, 640, -1},
+        DirLineCase{"directory without size", At({{0, "d"}, {36, "("}}), "d", MODE_DIR, 0, -1},
+        DirLineCase{"file line of 46 characters has no date", At({{0, "f"}, {37, "      99"}, {45, " "}}), "f",
+                    MODE_FILE, 99, -1},
+        DirLineCase{"date cut short by the line end", At({{0, "f"}, {37, "       5"}, {46, "15/06/10"}}), "f",
+                    MODE_FILE, 5, 1276560000},
+        DirLineCase{"size cut short by the line end", At({{0, "f"}, {37, "  42"}}), "f", MODE_FILE, 42, -1},
+        DirLineCase{"name only", "shortname", "shortname", MODE_FILE, 0, -1},
+        DirLineCase{"name with inner blanks keeps them", At({{0, "a b  c"}, {37, "       7"}}), "a b  c", MODE_FILE,
+                    7, -1},
+        DirLineCase{"full 36-character name", At({{0, std::string(36, 'n')}, {37, "       3"}}),
+                    std::string(36, 'n'), MODE_FILE, 3, -1},
+        DirLineCase{"size stops at the first non-digit", At({{0, "f"}, {37, "  12x456"}}), "f", MODE_FILE, 12, -1},
+        DirLineCase{"no digits reads 0", At({{0, "f"}, {37, "   -----"}}), "f", MODE_FILE, 0, -1},
+        DirLineCase{"any other mark is a plain file", At({{0, "f"}, {36, "x"}, {37, "       2"}}), "f", MODE_FILE, 2,
+                    -1},
+        DirLineCase{"empty line", "", "", MODE_FILE, 0, -1}));
+
+TEST(LineField, ClipsAtTheLineEnd) {
+    EXPECT_EQ(LineField("abcdef", 2, 3), "cde");
+    EXPECT_EQ(LineField("abcdef", 4, 8), "ef");
+    EXPECT_EQ(LineField("abcdef", 6, 2), "");
+    EXPECT_EQ(LineField("abcdef", 60, 2), "");
+}
+
+TEST(CutAtNewline, CutsAtTheFirstLineFeed) {
+    EXPECT_EQ(CutAtNewline("abc\n"), "abc");
+    EXPECT_EQ(CutAtNewline("abc\ndef\n"), "abc");
+    EXPECT_EQ(CutAtNewline("abc"), "abc");
+    EXPECT_EQ(CutAtNewline("\n"), "");
+}
+
+struct VersionCase {
+    std::string line;
+    int value;
+};
+
+class VersionTest : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTest, ReadsMajorAndMinor) {
+    EXPECT_EQ(ReadFlopkitVersion(GetParam().line), GetParam().value) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, VersionTest,
+    testing::Values(VersionCase{"flopkit (version 2.13)", 213}, VersionCase{"flopkit (version 2.9)", 209},
+                    VersionCase{"flopkit (version 3.0)", 300}, VersionCase{"(version 2.15", 215},
+                    VersionCase{"(version 2-14 beta)", 214},  // any one separator
+                    VersionCase{"(version 2", 200},           // nothing after the major number
+                    VersionCase{"(version  2.13)", 213},      // leading blanks skipped
+                    VersionCase{"(version x13)", 13},         // no digits: major 0, one character skipped
+                    VersionCase{"flopkit version 2.13", 0},   // the mark is "(version "
+                    VersionCase{"2.13", 0}, VersionCase{"", 0},
+                    VersionCase{"(Version 2.13)", 0},  // case matters
+                    VersionCase{"(version 99999999999999999999.5)", 100000005},
+                    VersionCase{"a (version 1.0) b (version 2.20)", 100}));  // the first mark counts
+
+// The level filter on the tool's flat order.
+struct Row {
+    std::string name;
+    bool dir;
+};
+
+std::vector<std::string> Shown(const std::string& qlDir, const std::vector<Row>& rows) {
+    LevelFilter filter(qlDir);
+    std::vector<std::string> out;
+    for (const Row& r : rows) {
+        std::string shown = "unset";
+        if (filter.Take(r.name, r.dir, &shown)) out.push_back(shown);
+    }
+    return out;
+}
+
+const std::vector<Row> kTree = {{"a", true}, {"a_b", true}, {"a_b_f", false}, {"a_d", false}, {"x", false}};
+
+// a_d comes after the contents of a_b: at the root it is still inside a.
+TEST(LevelFilter, ShowsOneLevel) {
+    EXPECT_EQ(Shown("", kTree), (std::vector<std::string>{"a", "x"}));
+    EXPECT_EQ(Shown("a", kTree), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(Shown("a_b", kTree), (std::vector<std::string>{"f"}));
+    EXPECT_TRUE(Shown("q", kTree).empty());
+}
+
+TEST(LevelFilter, PrefixMustEndAtAnUnderscore) {
+    std::vector<Row> rows = {{"ab", true}, {"ab_c", false}, {"a", true}, {"a_x", false}, {"abc", false}};
+    EXPECT_EQ(Shown("a", rows), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(Shown("ab", rows), (std::vector<std::string>{"c"}));
+}
+
+TEST(LevelFilter, ComparesCaseSensitively) {
+    std::vector<Row> rows = {{"A", true}, {"A_f", false}};
+    EXPECT_TRUE(Shown("a", rows).empty());
+    EXPECT_EQ(Shown("A", rows), (std::vector<std::string>{"f"}));
+}
+
+TEST(LevelFilter, ContentsOfSubdirectoriesStayHiddenWhateverFollows) {
+    // Files of a subdirectory listed after the contents of deeper ones.
+    std::vector<Row> deep = {{"a", true},  {"a_b", true},  {"a_b_c", true}, {"a_b_c_f", false},
+                             {"a_b_g", false}, {"a_h", false}, {"y", true}};
+    EXPECT_EQ(Shown("", deep), (std::vector<std::string>{"a", "y"}));
+    EXPECT_EQ(Shown("a", deep), (std::vector<std::string>{"b", "h"}));
+    EXPECT_EQ(Shown("a_b", deep), (std::vector<std::string>{"c", "g"}));
+    EXPECT_EQ(Shown("a_b_c", deep), (std::vector<std::string>{"f"}));
+    std::vector<Row> rows = {{"a", true}, {"a_b", true}, {"a_b_f", false}, {"a_b_g", false}, {"a_c", true},
+                             {"a_c_h", false}};
+    EXPECT_EQ(Shown("a", rows), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Shown("a_c", rows), (std::vector<std::string>{"h"}));
+}
+
+TEST(QlNameForHostFile, ReplacesSlashAndDot) {
+    EXPECT_EQ(QlNameForHostFile("doc", "src/notes.txt"), "doc_src_notes_txt");
+    EXPECT_EQ(QlNameForHostFile("", "src/notes.txt"), "src_notes_txt");
+    EXPECT_EQ(QlNameForHostFile("", "plain"), "plain");
+    EXPECT_EQ(QlNameForHostFile("a_b", ".hidden"), "a_b__hidden");
+}
+
+TEST(LeavesHostDir, RefusesPartsThatNameAnotherPlace) {
+    for (const char* bad : {"", ".", "..", "a/b", "/abs", "a\\b", "c:x", "..\\x"}) EXPECT_TRUE(LeavesHostDir(bad)) << bad;
+    for (const char* good : {"a", "...", ".x", "x..", "a b", "-x", "a\"b", "a>b"})
+        EXPECT_FALSE(LeavesHostDir(good)) << good;
+}
+
+struct LabelCase {
+    std::string label;
+    bool mark;
+    char letter;
+};
+
+class LabelDensityTest : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelDensityTest, ReadsTheSuffix) {
+    EXPECT_EQ(LabelHasDensityMark(GetParam().label), GetParam().mark) << GetParam().label;
+    EXPECT_EQ(DensityOfLabel(GetParam().label), GetParam().letter) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelDensityTest,
+    testing::Values(LabelCase{"ABCDEFGHIJ*H", true, 'h'}, LabelCase{"ABCDEFGHIJ*h", true, 'h'},
+                    LabelCase{"ABCDEFGHIJ*d", true, 'd'}, LabelCase{"ABCDEFGHIJ*Dxyz", true, 'd'},
+                    LabelCase{"ABCDEFGHIJ*x", true, 0}, LabelCase{"ABCDEFGHIJ*", true, 0},
+                    LabelCase{"ABCDEFGHIJKH", false, 0}, LabelCase{"disk*h", false, 0}, LabelCase{"disk", false, 0},
+                    LabelCase{"", false, 0}));
+
+TEST(DensityOfSectors, KnowsTheTwoSizes) {
+    EXPECT_EQ(DensityOfSectors(1440), 'd');
+    EXPECT_EQ(DensityOfSectors(2880), 'h');
+    for (int other : {0, -1, 1439, 1441, 2879, 2881, 5760}) EXPECT_EQ(DensityOfSectors(other), 0) << other;
+}
+
+}  // namespace
