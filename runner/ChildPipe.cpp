@@ -18,7 +18,10 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -137,28 +140,12 @@ bool FindProgram(const std::string& name, std::string& path) {
     return false;
 }
 
-int HighestFdLimit() {
-    struct rlimit rl;
-    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < (rlim_t)INT_MAX)
-        return (int)rl.rlim_cur;
-    long n = sysconf(_SC_OPEN_MAX);
-    return n > 0 && n < INT_MAX ? (int)n : 65536;
-}
-
-// Between fork and exec only async-signal-safe calls are made.
-void CloseFrom(int first, int last, int fdLimit) {
-    if (first > last) return;
-#ifdef SYS_close_range
-    if (syscall(SYS_close_range, (unsigned)first, (unsigned)last, 0u) == 0) return;
-#endif
-    int end = last < fdLimit ? last : fdLimit - 1;
-    for (int fd = first; fd <= end; ++fd) close(fd);
-}
-
 // Starts the command with the given standard descriptors. Returns the pid,
 // or -1 with errno set when it cannot be started (the program is missing or
-// cannot be executed: the child's exec error comes back on a pipe, so a
-// start failure is never mistaken for a child that exits at once).
+// cannot be executed). posix_spawn reports an exec failure itself, so a start
+// failure is never mistaken for a child that exits at once, and it runs no
+// shell for a file that is not a program. It also spares a large GUI process
+// the cost of fork() copying its page tables for every tool run.
 pid_t StartChild(const char* command, int childIn, int childOut, int childErr) {
     ReapOrphans();
     std::vector<std::string> words = SplitCommand(command);
@@ -171,58 +158,42 @@ pid_t StartChild(const char* command, int childIn, int childOut, int childErr) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    const char* programPath = program.c_str();
-    char* const* args = argv.data();
-    int fdLimit = HighestFdLimit();
 
-    int report[2] = {-1, -1};
-    if (!MakePipe(report[0], report[1])) return -1;
-
-    sigset_t none;
-    sigemptyset(&none);
-    struct sigaction dfl;
-    memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        // A session of its own: no controlling terminal, like a detached
-        // process. The signal state the tool sees is the default one.
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        sigaction(SIGPIPE, &dfl, nullptr);
-        setsid();
-        if (dup2(childIn, 0) < 0 || dup2(childOut, 1) < 0 || dup2(childErr, 2) < 0) {
-            int e = errno;
-            (void)!write(report[1], &e, sizeof e);
-            _exit(127);
-        }
-        // Nothing of ours beyond the three standard descriptors reaches the
-        // program; the report pipe closes itself on exec.
-        CloseFrom(3, report[1] - 1, fdLimit);
-        CloseFrom(report[1] + 1, INT_MAX, fdLimit);
-        execv(programPath, args);
-        int e = errno;
-        (void)!write(report[1], &e, sizeof e);
-        _exit(127);
-    }
-    int forkErr = errno;
-    CloseFd(report[1]);
-    if (pid < 0) {
-        CloseFd(report[0]);
-        errno = forkErr;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    int rc = posix_spawn_file_actions_init(&actions);
+    if (rc != 0) {
+        errno = rc;
         return -1;
     }
-    int childErrno = 0;
-    ssize_t n;
-    do {
-        n = read(report[0], &childErrno, sizeof childErrno);
-    } while (n < 0 && errno == EINTR);
-    CloseFd(report[0]);
-    if (n == (ssize_t)sizeof childErrno) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        errno = childErrno;
+    rc = posix_spawnattr_init(&attr);
+    if (rc != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        errno = rc;
+        return -1;
+    }
+    // Our descriptors are all above 2, so these never overwrite one another;
+    // nothing of ours beyond the three standard descriptors reaches the
+    // program, also descriptors that other code opened without close-on-exec.
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, childIn, 0);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, childOut, 1);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, childErr, 2);
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // A session of its own: no controlling terminal, like a detached
+    // process. The signal state the tool sees is the default one.
+    sigset_t none, pipeSig;
+    sigemptyset(&none);
+    sigemptyset(&pipeSig);
+    sigaddset(&pipeSig, SIGPIPE);
+    if (rc == 0) rc = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (rc == 0) rc = posix_spawnattr_setsigmask(&attr, &none);
+    if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr, &pipeSig);
+    pid_t pid = -1;
+    if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        errno = rc;
         return -1;
     }
     return pid;
