@@ -167,28 +167,36 @@ TEST_F(NativeDirDriverTest, ConfiguredPathThatDoesNotExistShowsCurrentDirectory)
     EXPECT_EQ(drv.m_path, m_dir);
 }
 
+// Permissions do not bind the super-user, so these run as an ordinary user.
 TEST_F(NativeDirDriverTest, SearchOnlyDirectoryIsNotEntered) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-    MakeDir("locked");
-    chmod("locked", 0);
-    NativeDirDriver drv(m_dir);
-    drv.LoadDir("locked");
-    EXPECT_EQ(drv.m_path, m_dir);
-    chmod("locked", 0700);
+    std::string dir = RealPath(MakeScratchDir("open", 0777));
+    int r = testenv::RunUnprivileged([&] {
+        if (mkdir((dir + "/locked").c_str(), 0) != 0) return 10;
+        NativeDirDriver drv(dir);
+        drv.LoadDir("locked");
+        if (drv.m_path != dir) return 1;
+        return 0;
+    });
+    EXPECT_EQ(r, 0);
 }
 
 TEST_F(NativeDirDriverTest, DirectoryThatCannotBeReadListsNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-    MakeDir("blind");
-    WriteFile("blind/hidden", "");
-    chmod("blind", 0100);
-    NativeDirDriver drv(m_dir);
-    drv.LoadDir("blind");
-    EXPECT_EQ(drv.m_path, m_dir + "/blind");
-    EXPECT_TRUE(drv.m_listing.empty());
-    drv.LoadDir("..");
-    chmod("blind", 0700);
-    EXPECT_EQ(drv.m_path, m_dir);
+    std::string dir = RealPath(MakeScratchDir("open", 0777));
+    int r = testenv::RunUnprivileged([&] {
+        std::string blind = dir + "/blind";
+        if (mkdir(blind.c_str(), 0700) != 0) return 10;
+        WriteFile(blind + "/hidden", "");
+        chmod(blind.c_str(), 0100);
+        NativeDirDriver drv(dir);
+        drv.LoadDir("blind");
+        if (drv.m_path != blind) return 1;
+        if (!drv.m_listing.empty()) return 2;
+        drv.LoadDir("..");
+        if (drv.m_path != dir) return 3;
+        chmod(blind.c_str(), 0700);
+        return 0;
+    });
+    EXPECT_EQ(r, 0) << "1: not entered, 2: something listed, 3: could not go back";
 }
 
 TEST_F(NativeDirDriverTest, EntriesThatCannotBeStattedAreLeftOut) {

@@ -274,20 +274,26 @@ TEST(RemoveTreeTest, LinkGivenAsTheTreeIsNotFollowed) {
     EXPECT_TRUE(Exists(root + "/target/precious"));
 }
 
+// Permissions do not bind the super-user, so this runs as an ordinary user.
 TEST(RemoveTreeTest, EntryThatCannotBeDeletedGivesFailure) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-    std::string root = MakeScratchDir("rm");
+    std::string root = MakeScratchDir("rm", 0777);
     std::string t = root + "/t";
-    MakeDir(t);
-    MakeDir(t + "/ro");
-    WriteFile(t + "/ro/stuck", "s");
-    WriteFile(t + "/loose", "l");
-    chmod((t + "/ro").c_str(), 0500);
-    RecordingDriver drv;
-    EXPECT_EQ(drv.RemoveTree(t.c_str()), -1);
-    EXPECT_TRUE(Exists(t + "/ro/stuck"));
-    EXPECT_FALSE(Exists(t + "/loose"));
-    chmod((t + "/ro").c_str(), 0700);
+    int r = testenv::RunUnprivileged([&] {
+        MakeDir(t);
+        MakeDir(t + "/ro");
+        WriteFile(t + "/ro/stuck", "s");
+        WriteFile(t + "/loose", "l");
+        chmod((t + "/ro").c_str(), 0500);
+        RecordingDriver drv;
+        int result = drv.RemoveTree(t.c_str());
+        bool stuck = Exists(t + "/ro/stuck"), loose = Exists(t + "/loose");
+        chmod((t + "/ro").c_str(), 0700);
+        if (result != -1) return 1;
+        if (!stuck) return 2;
+        if (loose) return 3;
+        return 0;
+    });
+    EXPECT_EQ(r, 0) << "1: reported success, 2: removed the protected file, 3: left the loose one";
 }
 
 TEST(RemoveTreeTest, FileInPlaceOfTreeIsLeft) {

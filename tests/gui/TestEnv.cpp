@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testenv {
@@ -54,6 +57,8 @@ void Setup() {
         exit(2);
     }
     g_scratch = buf.data();
+    // Others may pass through (not list) it, for RunUnprivileged's child.
+    chmod(g_scratch.c_str(), 0711);
     atexit(RemoveScratch);
 
     std::string path = DoublesDir();
@@ -74,10 +79,30 @@ void Setup() {
 
 std::string DoublesDir() { return KORVEL_DOUBLES_DIR; }
 
-std::string MakeScratchDir(const std::string& hint) {
+std::string MakeScratchDir(const std::string& hint, int mode) {
     std::string dir = g_scratch + "/" + hint + "." + std::to_string(++g_counter);
-    if (mkdir(dir.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + dir);
+    if (mkdir(dir.c_str(), 0700) != 0 || chmod(dir.c_str(), (mode_t)mode) != 0)
+        throw std::runtime_error("mkdir " + dir);
     return dir;
+}
+
+int RunUnprivileged(const std::function<int()>& body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(255);
+        // _exit: the parent's exit handlers (scratch removal) are not ours.
+        _exit(body() & 0xff);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -2,6 +2,7 @@
 // a private directory (never a real user's), and small file helpers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace testenv {
@@ -13,7 +14,14 @@ void Setup();
 std::string DoublesDir();
 
 // A fresh empty directory under this process's scratch area; removed at exit.
-std::string MakeScratchDir(const std::string& hint = "t");
+std::string MakeScratchDir(const std::string& hint = "t", int mode = 0700);
+
+// Runs body in a child process that file permissions bind: as the user
+// "nobody" when the tests run as the super-user (as CI does), so that tests
+// of unreadable or undeletable entries run there too. Gives body's result, or
+// -1 when the child could not run it. Directories body works in must be
+// open to that user (MakeScratchDir(hint, 0777)).
+int RunUnprivileged(const std::function<int()>& body);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
