@@ -1,4 +1,5 @@
 #include "DensityDialog.h"
+#include "FormatDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/layout.h>
@@ -15,13 +16,8 @@ DensityDialog::DensityDialog(wxWindow* parent, const wxString& title) : m_sizeBo
     wxDialog::Create(parent, -1, title, wxDefaultPosition, wxSize(260, 260), wxCAPTION | wxSYSTEM_MENU);
     SetAutoLayout(true);
 
-    wxPanel* panel = new wxPanel(this, -1);
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 0);
-    c->top.SameAs(this, wxTop, 0);
-    c->right.SameAs(this, wxRight, 0);
-    c->height.SameAs(this, wxBottom, 0);
-    panel->SetConstraints(c);
+    wxPanel* panel = MakeFormatPanel(this);
+    wxLayoutConstraints* c = nullptr;
 
     wxStaticBox* box = new wxStaticBox(panel, -1, "Problem");
     wxStaticText* text = new wxStaticText(panel, -1,
@@ -53,29 +49,7 @@ DensityDialog::DensityDialog(wxWindow* parent, const wxString& title) : m_sizeBo
     c->height.AsIs();
     m_sizeBox->SetConstraints(c);
 
-    wxButton* ok = new wxButton(panel, wxID_OK, "OK");
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 20);
-    c->bottom.SameAs(panel, wxBottom, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    ok->SetConstraints(c);
-
-    wxButton* cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
-    c = new wxLayoutConstraints;
-    c->right.SameAs(panel, wxRight, 20);
-    c->bottom.SameAs(panel, wxBottom, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    cancel->SetConstraints(c);
-
-    wxStaticLine* line = new wxStaticLine(panel, -1, wxDefaultPosition, wxSize(3, 3), wxLI_HORIZONTAL);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.Below(m_sizeBox, 5);
-    c->height.AsIs();
-    line->SetConstraints(c);
+    AddOkCancelAndLine(panel, m_sizeBox);
 
     Layout();
 }

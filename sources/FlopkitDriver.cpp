@@ -162,9 +162,7 @@ int FlopkitDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
             CopyInFile(e.name);
     }
     EndProgress();
-    if (m_error != 0) ReportError();
-    m_errPath.clear();
-    m_error = 0;
+    ReportAndClearError();
     return 0;
 }
 

@@ -142,9 +142,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         m_error = EINVAL;
         m_errPath = skipped;
     }
-    if (m_error != 0) ReportError();
-    m_errPath.clear();
-    m_error = 0;
+    ReportAndClearError();
     return 0;
 }
 
@@ -202,8 +200,6 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     }
 
     EndProgress();
-    if (m_error != 0) ReportError();
-    m_errPath.clear();
-    m_error = 0;
+    ReportAndClearError();
     return 0;
 }

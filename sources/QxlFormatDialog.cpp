@@ -1,4 +1,5 @@
 #include "QxlFormatDialog.h"
+#include "FormatDialogLayout.h"
 
 #include <cstdlib>
 
@@ -22,13 +23,8 @@ QxlFormatDialog::QxlFormatDialog(wxWindow* parent, const wxString& title, wxStri
     wxDialog::Create(parent, -1, title, wxDefaultPosition, wxSize(380, 160), wxCAPTION | wxSYSTEM_MENU);
     SetAutoLayout(true);
 
-    wxPanel* panel = new wxPanel(this, -1);
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 0);
-    c->top.SameAs(this, wxTop, 0);
-    c->right.SameAs(this, wxRight, 0);
-    c->height.SameAs(this, wxBottom, 0);
-    panel->SetConstraints(c);
+    wxPanel* panel = MakeFormatPanel(this);
+    wxLayoutConstraints* c = nullptr;
 
     wxStaticText* fileCaption = new wxStaticText(panel, -1, "File");
     wxStaticText* labelCaption = new wxStaticText(panel, -1, "Label");
@@ -97,29 +93,7 @@ QxlFormatDialog::QxlFormatDialog(wxWindow* parent, const wxString& title, wxStri
     c->height.AsIs();
     browse->SetConstraints(c);
 
-    wxButton* ok = new wxButton(panel, wxID_OK, "OK");
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 20);
-    c->bottom.SameAs(panel, wxBottom, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    ok->SetConstraints(c);
-
-    wxButton* cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
-    c = new wxLayoutConstraints;
-    c->right.SameAs(panel, wxRight, 20);
-    c->bottom.SameAs(panel, wxBottom, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    cancel->SetConstraints(c);
-
-    wxStaticLine* line = new wxStaticLine(panel, -1, wxDefaultPosition, wxSize(3, 3), wxLI_HORIZONTAL);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.Below(m_sizeText, 5);
-    c->height.AsIs();
-    line->SetConstraints(c);
+    AddOkCancelAndLine(panel, m_sizeText);
 
     Layout();
 }

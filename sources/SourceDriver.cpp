@@ -124,6 +124,12 @@ void SourceDriver::ReportError() {
     wxMessageBox(msg, "Problem!", wxOK | wxICON_EXCLAMATION, nullptr);
 }
 
+void SourceDriver::ReportAndClearError() {
+    if (m_error != 0) ReportError();
+    m_errPath.clear();
+    m_error = 0;
+}
+
 int SourceDriver::EnterTempDir(char** saved, char** tmp) {
     char* block = new char[2 * kPathRoom]();
     *saved = block;

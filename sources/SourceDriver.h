@@ -33,6 +33,8 @@ public:
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
+    // The end of every copy and delete: the error shown once, then cleared.
+    void ReportAndClearError();
     int EnterTempDir(char** saved, char** tmp);
     void LeaveTempDir(char* saved, char* tmp);
     int RemoveTree(const char* path);

@@ -45,11 +45,7 @@ int VolkitDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
             CopyInFile(entry.name);
     }
     EndProgress();
-    if (m_error != 0) {
-        ReportError();
-        m_errPath.clear();
-        m_error = 0;
-    }
+    ReportAndClearError();
     return 0;
 }
 
@@ -114,11 +110,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     }
     if (dst) LeaveTempDir(saved, tmp);
     EndProgress();
-    if (m_error != 0) {
-        ReportError();
-        m_errPath.clear();
-        m_error = 0;
-    }
+    ReportAndClearError();
     return 0;
 }
 
@@ -217,11 +209,7 @@ int VolkitDriver::Delete(std::vector<int>* rows) {
         }
     }
     EndProgress();
-    if (m_error != 0) {
-        ReportError();
-        m_errPath.clear();
-        m_error = 0;
-    }
+    ReportAndClearError();
     return 0;
 }
 

@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Hex.h"
 
 namespace {
 
@@ -86,15 +87,6 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::string Hex(const std::string& s) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 char PatternByte(long long i) { return (char)((i * 131 + (i >> 9)) & 0xff); }
 
@@ -244,7 +236,7 @@ int main(int argc, char** argv) {
             char buf[4096];
             WriteAll(std::string(getcwd(buf, sizeof buf) ? buf : "?") + "\n");
         } else if (a == "args") {
-            for (++i; i < argc; ++i) WriteAll("arg " + Hex(argv[i]) + "\n");
+            for (++i; i < argc; ++i) WriteAll("arg " + HexBytes(argv[i]) + "\n");
         } else if (a == "to") {
             need(i, 1);
             g_out = open(argv[++i], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -36,6 +36,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Hex.h"
 
 namespace {
 
@@ -112,22 +113,7 @@ std::string Decode(const std::string& s) {
     return out;
 }
 
-std::string Hex(const std::string& s) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
 
-std::string Unhex(const std::string& s) {
-    std::string out;
-    if (s == "-") return out;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) out += (char)strtol(s.substr(i, 2).c_str(), nullptr, 16);
-    return out;
-}
 
 std::vector<std::string> SplitPath(const std::string& p) {
     std::vector<std::string> parts;
@@ -197,7 +183,7 @@ bool Load(const std::string& file) {
             words >> date >> exec >> data;
             n.date = Decode(date);
             n.exec = exec != 0;
-            n.data = Unhex(data);
+            n.data = UnhexField(data);
         }
         at->children.push_back(n);
     }
@@ -214,7 +200,7 @@ void SaveNode(std::ostream& out, const Node& n, const std::string& prefix) {
             out << "d " << path << "\n";
             SaveNode(out, c, path + "/");
         } else {
-            out << "f " << path << " " << Encode(c.date) << " " << (c.exec ? 1 : 0) << " " << Hex(c.data) << "\n";
+            out << "f " << path << " " << Encode(c.date) << " " << (c.exec ? 1 : 0) << " " << HexField(c.data) << "\n";
         }
     }
 }

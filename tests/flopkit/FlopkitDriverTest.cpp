@@ -226,24 +226,7 @@ TEST_F(ListingTest, SetDirGoesToTheRootAtTheNextRead) {
 // listing as it is.
 class ColumnsTest : public FloppyTest {
 protected:
-    void SetUp() override {
-        FloppyTest::SetUp();
-        const char* tz = getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (tz) m_oldTz = tz;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        FloppyTest::TearDown();
-    }
-    bool m_hadTz = false;
-    std::string m_oldTz;
+    testenv::ScopedUtc m_utc;
 };
 
 TEST_F(ColumnsTest, ReadsSizesDatesAndMarks) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -144,6 +145,31 @@ ScopedEnv::~ScopedEnv() {
         setenv(m_name.c_str(), m_old.c_str(), 1);
     else
         unsetenv(m_name.c_str());
+}
+
+ScopedUtc::ScopedUtc() {
+    const char* old = getenv("TZ");
+    m_had = old != nullptr;
+    if (old) m_old = old;
+    setenv("TZ", "UTC0", 1);
+    tzset();
+}
+
+ScopedUtc::~ScopedUtc() {
+    if (m_had)
+        setenv("TZ", m_old.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+std::string ColumnLine(const std::vector<std::pair<size_t, std::string>>& parts) {
+    std::string line;
+    for (auto& p : parts) {
+        if (line.size() < p.first) line.append(p.first - line.size(), ' ');
+        line.replace(p.first, p.second.size(), p.second);
+    }
+    return line;
 }
 
 }  // namespace testenv

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testenv {
 
@@ -52,5 +54,22 @@ private:
     std::string m_old;
     bool m_had;
 };
+
+// Local time is UTC for the life of the object, so that dates read from the
+// tools' listings come out as plain numbers.
+class ScopedUtc {
+public:
+    ScopedUtc();
+    ~ScopedUtc();
+    ScopedUtc(const ScopedUtc&) = delete;
+    ScopedUtc& operator=(const ScopedUtc&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had;
+};
+
+// A fixed-column line: each text placed at its column, blanks in between.
+std::string ColumnLine(const std::vector<std::pair<size_t, std::string>>& parts);
 
 }  // namespace testenv

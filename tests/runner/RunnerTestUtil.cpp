@@ -39,8 +39,15 @@ std::vector<int> ZombieChildren() {
     while (dirent* e = readdir(d)) {
         int pid = atoi(e->d_name);
         if (pid <= 0) continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Other processes come and go while we look: one that vanished
+        // between open and read (ESRCH) is simply passed over.
+        std::string text;
+        if (FILE* f = fopen((std::string("/proc/") + e->d_name + "/stat").c_str(), "r")) {
+            char buf[1024];
+            size_t n = fread(buf, 1, sizeof buf, f);
+            text.assign(buf, n);
+            fclose(f);
+        }
         // pid (comm) state ppid ...; comm may hold blanks and parentheses.
         size_t close = text.rfind(')');
         if (close == std::string::npos) continue;

@@ -9,43 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "TestEnv.h"
+
 #include "ToolDate.h"
 #include "VolkitLines.h"
 
 namespace {
 
-// A line with each text placed at its column, blanks in between.
-std::string At(std::vector<std::pair<size_t, std::string>> parts) {
-    std::string line;
-    for (auto& p : parts) {
-        if (line.size() < p.first) line.append(p.first - line.size(), ' ');
-        line.replace(p.first, p.second.size(), p.second);
-    }
-    return line;
-}
+std::string At(const std::vector<std::pair<size_t, std::string>>& parts) { return testenv::ColumnLine(parts); }
 
-// Dates in these tests are read in UTC so that the expected values are
-// plain numbers.
+// Dates are read in UTC so that the expected values are plain numbers.
 class UtcTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const char* tz = getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (tz) m_oldTz = tz;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
+    testenv::ScopedUtc m_utc;
 };
 
 struct DateCase {

@@ -12,6 +12,7 @@
 
 #include "ProgressDialog.h"
 #include "TempName.h"
+#include "../doubles/Hex.h"
 
 namespace {
 
@@ -57,22 +58,7 @@ std::string EncodePath(const std::string& path) {
     return out;
 }
 
-std::string Hex(const std::string& s) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
 
-std::string Unhex(const std::string& s) {
-    std::string out;
-    if (s == "-") return out;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) out += (char)strtol(s.substr(i, 2).c_str(), nullptr, 16);
-    return out;
-}
 
 std::string Cwd() {
     char buf[4096];
@@ -87,7 +73,7 @@ Box& Box::Dir(const std::string& path) {
 }
 
 Box& Box::File(const std::string& path, const std::string& data, const std::string& date, bool exec) {
-    m_records.push_back("f " + EncodePath(path) + " " + Encode(date) + " " + (exec ? "1" : "0") + " " + Hex(data));
+    m_records.push_back("f " + EncodePath(path) + " " + Encode(date) + " " + (exec ? "1" : "0") + " " + HexField(data));
     return *this;
 }
 
@@ -136,7 +122,7 @@ BoxContents ReadBox(const std::string& file) {
             if (!e.dir) {
                 std::string date, exec, data;
                 words >> date >> exec >> data;
-                e.data = Unhex(data);
+                e.data = UnhexField(data);
             }
             box.entries[decoded] = e;
         }
