@@ -38,6 +38,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # GTK wants a session bus only for accessibility; keep it quiet.
 export NO_AT_BRIDGE=1
+# Settings of the toolkit itself stay in memory: no session bus here.
+export GSETTINGS_BACKEND=memory
 
 status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs") || status=1
