@@ -1,7 +1,9 @@
 #include "MainApp.h"
 
+#include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fileconf.h>
+#include <wx/fontenum.h>
 #include <wx/fs_zip.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -60,6 +62,8 @@ void MainApp::LoadSettings() {
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
     delete m_config;
     m_config = new wxFileConfig("korvel", wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    // Values are paths as the user gave them: a '$' in one is no variable.
+    m_config->SetExpandEnvVars(false);
 
     long value;
     m_config->Read("Width", &m_width, 550);
@@ -83,8 +87,11 @@ void MainApp::LoadSettings() {
     m_config->Read("Font/PointSize", &pointSize, 10L);
 
     m_fixedFont = wxFont(wxFontInfo());
-    m_fixedFont.SetFaceName(face);
+    // Here setting the family also picks a face of that family, and a face
+    // name the system does not know (an empty one too) makes the font
+    // unusable: the stored face goes on after the family, and only a known one.
     m_fixedFont.SetFamily(static_cast<wxFontFamily>(family));
+    if (!face.empty() && wxFontEnumerator::IsValidFacename(face)) m_fixedFont.SetFaceName(face);
     m_fixedFont.SetPointSize(static_cast<int>(pointSize));
     m_fixedFont.SetStyle(static_cast<wxFontStyle>(style));
     m_fixedFont.SetUnderlined(false);
@@ -106,6 +113,10 @@ void MainApp::SaveSettings() {
     m_config->Write("Font/Style", static_cast<long>(m_fixedFont.GetStyle()));
     m_config->Write("Font/Weight", StoredWeight(m_fixedFont.GetWeight()));
     m_config->Write("Font/PointSize", static_cast<long>(m_fixedFont.GetPointSize()));
+    // The file is written when the object goes; on a first start its
+    // directory may not exist yet, and the XDG rules say to make it (0700).
+    wxFileName file = wxFileConfig::GetLocalFile("korvel", wxCONFIG_USE_LOCAL_FILE);
+    if (!file.DirExists()) file.Mkdir(0700, wxPATH_MKDIR_FULL);
     delete m_config;
     m_config = nullptr;
 }

@@ -41,6 +41,19 @@ std::string StartErrorText(char* err, int savedErrno) {
 
 }  // namespace
 
+struct FlopkitDriver::Capture {
+    std::string nativeFile;
+    std::string command;
+    int fd = -1;
+    // Opened ahead without truncating: emptied only when the run is taken
+    // over, and removed again when dropped if it was made for this run.
+    bool truncateLater = false;
+    bool created = false;
+    ChildPipe* pipe = nullptr;
+    int error = 0;
+    std::string errPath;
+};
+
 FlopkitDriver::FlopkitDriver(std::string device) {
     m_listing.reserve(128);
     m_medium = device;
@@ -73,7 +86,7 @@ FlopkitDriver::FlopkitDriver(std::string device) {
     m_error = 0;
 }
 
-FlopkitDriver::~FlopkitDriver() {}
+FlopkitDriver::~FlopkitDriver() { DropAhead(); }
 
 int FlopkitDriver::MinToolVersion() { return 213; }
 
@@ -183,28 +196,80 @@ int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
 }
 
 int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
-    CaptureToFile(ToolCommand() + " " + QuoteArg(qlName), nativeFile);
+    std::string command = ToolCommand() + " " + QuoteArg(qlName);
+    if (m_ahead && m_ahead->nativeFile == nativeFile && m_ahead->command == command) {
+        std::unique_ptr<Capture> started = std::move(m_ahead);
+        FinishCapture(*started);
+        return 0;
+    }
+    DropAhead();
+    CaptureToFile(command, nativeFile);
     return 0;
 }
 
 void FlopkitDriver::CaptureToFile(const std::string& command, const std::string& nativeFile) {
-    int fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-    if (fd < 0) {
-        m_error = errno;
-        m_errPath = nativeFile;
+    Capture capture = OpenCapture(command, nativeFile, false);
+    FinishCapture(capture);
+}
+
+FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, const std::string& nativeFile,
+                                                  bool keepExisting) {
+    Capture c;
+    c.nativeFile = nativeFile;
+    c.command = command;
+    if (keepExisting) {
+        c.fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+        if (c.fd >= 0) {
+            c.created = true;
+        } else if (errno == EEXIST) {
+            c.fd = open(nativeFile.c_str(), O_WRONLY | O_CLOEXEC);
+            c.truncateLater = true;
+        }
+    } else {
+        c.fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    }
+    if (c.fd < 0) {
+        c.error = errno;
+        c.errPath = nativeFile;
+        return c;
+    }
+    c.pipe = PipeOpen(command.c_str(), "r", nullptr);
+    if (!c.pipe) {
+        c.error = errno ? errno : ENOENT;
+        c.errPath = command;
+        return c;
+    }
+    // Room for a whole floppy file where the system allows it (else the
+    // most an ordinary user may have): the tool writes on instead of
+    // waiting for each 64 KB to be taken. Without it the copy is only
+    // slower.
+    if (fcntl(c.pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(c.pipe->outRead, F_SETPIPE_SZ, 1 << 20);
+    return c;
+}
+
+void FlopkitDriver::FinishCapture(Capture& c) {
+    if (c.fd >= 0 && c.truncateLater && ftruncate(c.fd, 0) != 0 && c.error == 0) {
+        c.error = errno;
+        c.errPath = c.nativeFile;
+    }
+    if (c.error != 0) {
+        // The file stays, emptied, when only the tool could not be started.
+        m_error = c.error;
+        m_errPath = c.errPath;
+        if (c.pipe) PipeClose(c.pipe);
+        if (c.fd >= 0) close(c.fd);
+        c.pipe = nullptr;
+        c.fd = -1;
         return;
     }
-    ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
-    if (!pipe) {
-        m_error = errno ? errno : ENOENT;
-        m_errPath = command;
-        close(fd);
-        return;
-    }
+    ChildPipe* pipe = c.pipe;
+    int fd = c.fd;
+    c.pipe = nullptr;
+    c.fd = -1;
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         m_error = errno;
-        m_errPath = nativeFile;
+        m_errPath = c.nativeFile;
         close(fd);
         PipeClose(pipe);
         return;
@@ -221,7 +286,7 @@ void FlopkitDriver::CaptureToFile(const std::string& command, const std::string&
         errno = 0;
         if (fwrite(block, 1, (size_t)n, out) != (size_t)n) {
             m_error = errno ? errno : EIO;
-            m_errPath = nativeFile;
+            m_errPath = c.nativeFile;
             break;
         }
     }
@@ -229,8 +294,30 @@ void FlopkitDriver::CaptureToFile(const std::string& command, const std::string&
     errno = 0;
     if (fclose(out) != 0 && m_error == 0) {
         m_error = errno ? errno : EIO;
-        m_errPath = nativeFile;
+        m_errPath = c.nativeFile;
     }
+}
+
+void FlopkitDriver::DropCapture(Capture& c, bool removeMadeFile) {
+    // The tool meets a closed pipe and ends; nothing of it reaches the host.
+    if (c.pipe) PipeClose(c.pipe);
+    if (c.fd >= 0) close(c.fd);
+    if (c.created && removeMadeFile) unlink(c.nativeFile.c_str());
+    c.pipe = nullptr;
+    c.fd = -1;
+}
+
+void FlopkitDriver::StartAhead(const std::string& nativeFile, const std::string& qlName) {
+    std::string command = ToolCommand() + " " + QuoteArg(qlName);
+    if (m_ahead && m_ahead->nativeFile == nativeFile && m_ahead->command == command) return;
+    DropAhead();
+    m_ahead.reset(new Capture(OpenCapture(command, nativeFile, true)));
+}
+
+void FlopkitDriver::DropAhead(bool removeMadeFile) {
+    if (!m_ahead) return;
+    DropCapture(*m_ahead, removeMadeFile);
+    m_ahead.reset();
 }
 
 int FlopkitDriver::MkDir(const std::string& name, int) {

@@ -4,6 +4,7 @@
 // to the current directory level.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,24 @@ public:
     void ListAll(std::vector<SourceEntry>& out);
 
 private:
+    // A read of one file off the medium: host file open, tool started, its
+    // output not yet taken.
+    struct Capture;
+
     void CaptureToFile(const std::string& command, const std::string& nativeFile);
+    Capture OpenCapture(const std::string& command, const std::string& nativeFile, bool keepExisting);
+    void FinishCapture(Capture& capture);
+    void DropCapture(Capture& capture, bool removeMadeFile);
+    // A copy-out starts the tool for a file before it shows the file's name
+    // (and the first one before it builds its dialog), so the tool's start
+    // and the dialog's painting overlap; the Extract that follows takes the
+    // run over. Empty between operations.
+    void StartAhead(const std::string& nativeFile, const std::string& qlName);
+    // Ends a run started ahead that no Extract took over; removeMadeFile
+    // also deletes the host file when it was made for that run.
+    void DropAhead(bool removeMadeFile = true);
+    std::unique_ptr<Capture> m_ahead;
+
     // The command text that starts the tool on this medium.
     std::string ToolCommand() const;
     void ShowItem(const std::string& text);

@@ -67,6 +67,18 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         haveDir = false;
         tempErrno = errno ? errno : EACCES;
     }
+    if (haveDir) {
+        // The first file of the selection is read while the dialog is
+        // built and painted.
+        for (size_t i = 0; i < count; ++i) {
+            int row = (*rows)[i];
+            if (!valid(row) || IsDotRow(m_listing[row].name) || IsDirMode(m_listing[row].mode)) continue;
+            std::string q = GetName(row);
+            std::string h = QlNameToNative(q, "");
+            if (!LeavesHostDir(h)) StartAhead(h, q);
+            break;
+        }
+    }
     StartProgress("Copying:");
     if (!haveDir) {
         // Nothing is taken off the medium when there is no private place
@@ -85,11 +97,14 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             continue;
         }
         std::string q = GetName(row);
-        ShowItem(q);
         std::string h = QlNameToNative(q, "");
+        bool safe = !unsafe(h, q);
+        if (safe) StartAhead(h, q);
+        ShowItem(q);
         marked[i] = 1;
-        if (unsafe(h, q)) continue;
+        if (!safe) continue;
         Extract(h, q);
+        DropAhead(false);  // an Extract of our own kind has taken it over
         if (dst) {
             dst->CopyInFile(h);
             unlink(h.c_str());
@@ -124,8 +139,10 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
                     }
                 } else if (!unsafe(QlNameToNative(rest, ""), name)) {
                     std::string host = QlNameToNative(rest, hostPrefix);
+                    StartAhead(host, name);
                     ShowItem(name);
                     Extract(host, name);
+                    DropAhead(false);
                     if (dst) {
                         dst->CopyInFile(host);
                         unlink(host.c_str());
@@ -136,6 +153,9 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         }
     }
 
+    // A first file started ahead that the copy never came to (an abort
+    // while the dialog was first painted): the host file made for it goes.
+    DropAhead(true);
     if (dst) LeaveTempDir(saved, tmp);
     EndProgress();
     if (m_error == 0 && !skipped.empty()) {
@@ -193,7 +213,11 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
                 SourceEntry& f = flat[j];
                 if (f.mode == kDone || !BelongsToWalk(f.name, dir)) continue;
                 ShowItem(f.name);
+                // "Abort" is handled while the name is shown; the entry is
+                // still removed, but its result must not wipe the abort out.
+                int aborted = m_error;
                 Remove(f.name);
+                if (m_error == 0) m_error = aborted;
                 f.mode = kDone;
             }
         }

@@ -104,8 +104,11 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         } else {
             std::string hostFile = QlNameToNative(name, base);
             ShowItem(name);
+            // An abort during the label still lets the item under way finish;
+            // only a file that Extract refused is not handed on.
+            int before = m_error;
             Extract(hostFile, name);
-            if (dst && m_error == 0) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (dst && m_error == before) dst->CopyInFile(StripPrefix(hostFile, base));
         }
     }
     if (dst) LeaveTempDir(saved, tmp);
@@ -149,16 +152,18 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
         std::string hostFile = QlNameToNative(e.name, hostPath);
         ShowItem(label);
         if (kind == WALK_COPY_OUT) {
+            int before = m_error;
             Extract(hostFile, e.name);
-            if (dst && m_error == 0) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (dst && m_error == before) dst->CopyInFile(StripPrefix(hostFile, base));
         } else {
             RemoveOne(e.name, e.mode);
         }
     }
     SendCommand("cd ..");
     DrainReply();
-    // After an abort or a refused entry the directory stays.
-    if (kind == WALK_DELETE && m_error == 0) RemoveOne(dirName, MODE_DIR);
+    // Also after an abort or an error inside: the tool removes only an empty
+    // directory, so one the walk emptied goes and any other stays.
+    if (kind == WALK_DELETE) RemoveOne(dirName, MODE_DIR);
     hostPath = remembered;
 }
 

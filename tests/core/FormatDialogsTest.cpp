@@ -249,8 +249,9 @@ TEST_F(QxlFormatDialogTest, BrowseConfirmedReplacesWholeField) {
         EXPECT_EQ(fd->GetMessage(), "Choose a file");
         EXPECT_EQ(fd->GetWildcard(), wxFileSelectorDefaultWildcardStr);
         fd->SetPath(wxString::FromUTF8(chosen));
-        // The toolkit selects the file once it has read the folder.
-        for (int i = 0; i < 300 && fd->GetPath().empty(); ++i) {
+        // The toolkit selects the file once it has read the folder, which on
+        // a loaded machine can take a while; the loop ends as soon as it has.
+        for (int i = 0; i < 3000 && fd->GetPath().empty(); ++i) {
             wxTheApp->Yield(true);
             wxMilliSleep(10);
         }

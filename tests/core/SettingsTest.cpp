@@ -1,8 +1,11 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/filesys.h>
+#include <wx/fontenum.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "MainApp.h"
 #include "TestEnv.h"
@@ -173,6 +176,95 @@ TEST_F(SettingsTest, SourcePathByKind) {
     EXPECT_EQ(app->GetSourcePath(2), "/q");
     EXPECT_EQ(app->GetSourcePath(-1), "/q");
     EXPECT_EQ(app->GetSourcePath(9), "/q");
+}
+
+}  // namespace
+
+namespace {
+
+// Paths are kept as typed: a '$' or '%' in a name is no variable to expand,
+// and blanks at either end stay.
+TEST_F(SettingsTest, PathsWithDollarsAndBlanksComeBackAsWritten) {
+    ScopedEnv var("KORVEL_SOME_VAR", "/expanded");
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    app->SetNativeDir("/data/$KORVEL_SOME_VAR/x");
+    app->SetQxlFile("/q/${KORVEL_SOME_VAR}.win");
+    app->SetFloppyDev(" %KORVEL_SOME_VAR% ");
+    app->SaveSettings();
+    app->LoadSettings();
+    EXPECT_EQ(app->GetNativeDir(), "/data/$KORVEL_SOME_VAR/x");
+    EXPECT_EQ(app->GetQxlFile(), "/q/${KORVEL_SOME_VAR}.win");
+    EXPECT_EQ(app->GetFloppyDev(), " %KORVEL_SOME_VAR% ");
+}
+
+// A face chosen in the options dialog comes back, whatever its family.
+TEST_F(SettingsTest, ChosenFaceSurvivesARestart) {
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    wxFont picked = app->GetFixedFont();
+    // A real face that is not the one the family alone would give.
+    wxString familyFace = picked.GetFaceName();
+    wxString face;
+    for (const wxString& f : wxFontEnumerator::GetFacenames())
+        if (f != familyFace && !f.Lower().Contains("math")) face = f;
+    ASSERT_FALSE(face.empty()) << "no second font face installed";
+    ASSERT_TRUE(picked.SetFaceName(face));
+    picked.SetPointSize(14);
+    app->SetFixedFont(picked);
+    app->SaveSettings();
+    app->SetFixedFont(wxFont());
+    app->LoadSettings();
+    EXPECT_TRUE(app->GetFixedFont().IsOk());
+    EXPECT_EQ(app->GetFixedFont().GetFaceName(), face);
+    EXPECT_EQ(app->GetFixedFont().GetPointSize(), 14);
+}
+
+// A face the system lacks (settings from another machine) leaves a usable
+// font with the other stored values.
+TEST_F(SettingsTest, UnknownFaceStillGivesUsableFont) {
+    WriteFile(m_file, "[Font]\nFaceName=No Such Face Anywhere\nFamily=76\nPointSize=13\nWeight=92\n");
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    wxFont font = app->GetFixedFont();
+    ASSERT_TRUE(font.IsOk());
+    EXPECT_EQ(font.GetPointSize(), 13);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_TELETYPE);
+}
+
+// Collects what the program logs, so that a failure shows in the test and
+// not as a message box at the program's end.
+class LogCatcher : public wxLog {
+public:
+    LogCatcher() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~LogCatcher() override { wxLog::SetActiveTarget(m_old); }
+    wxString m_text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { m_text += msg + "\n"; }
+
+private:
+    wxLog* m_old;
+};
+
+// A first start on an account without a configuration directory.
+TEST_F(SettingsTest, StoreDirectoryThatDoesNotExistYetIsMade) {
+    std::string deeper = m_home + "/not/yet";
+    ScopedEnv env("XDG_CONFIG_HOME", deeper);
+    LogCatcher log;
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    app->SetWidth(640);
+    app->SaveSettings();
+    app->SetWidth(0);
+    app->LoadSettings();
+    EXPECT_EQ(app->m_width, 640);
+    EXPECT_TRUE(Exists(deeper + "/korvel.conf"));
+    struct stat st;
+    ASSERT_EQ(stat(deeper.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(log.m_text, "");
 }
 
 }  // namespace

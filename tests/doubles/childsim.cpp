@@ -19,6 +19,7 @@
 //   cwd             write the current directory
 //   args WORDS...   write "arg HEX" for every further word (the script ends)
 //   to FILE         write what follows into FILE instead of the output
+//   setenv NAME VALUE  set an environment variable for the actions after it
 //   tempname        write "name N" for two temporary names, make a file
 //                   under the first and a directory with a file under the
 //                   second, write "dir D"; "name (null)" when none is made
@@ -241,6 +242,10 @@ int main(int argc, char** argv) {
             need(i, 1);
             g_out = open(argv[++i], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (g_out < 0) exit(6);
+        } else if (a == "setenv") {
+            need(i, 2);
+            setenv(argv[i + 1], argv[i + 2], 1);
+            i += 2;
         } else if (a == "tempname") {
             TempNames();
         } else {

@@ -20,6 +20,7 @@
 //   VOLKIT_LS_RAW       the body of every "ls" reply, sent as it is
 //   VOLKIT_LS_SHORT     cut every "ls" line to this many characters
 //   VOLKIT_INFO_LINES   send at most this many lines of the "info" reply
+//   VOLKIT_INFO_LINE1   line 1 of the "info" reply in place of "file ..."
 //   VOLKIT_EOM_TAIL     text sent after the end-of-reply bytes
 //   VOLKIT_CRLF         end reply lines with a carriage return and line feed
 //   VOLKIT_IGNORE_QUIT  keep running after "quit"
@@ -291,7 +292,8 @@ bool NeedWritable() {
 
 std::vector<std::string> InfoLines() {
     std::vector<std::string> lines;
-    lines.push_back("file " + g_box.file + (g_writable ? " read/write" : " read only"));
+    const char* first = Env("VOLKIT_INFO_LINE1");
+    lines.push_back(first ? first : "file " + g_box.file + (g_writable ? " read/write" : " read only"));
     lines.push_back("Label " + g_box.label);
     lines.push_back("Sectors " + std::to_string(g_box.sizeMb * 2048));
     lines.push_back("Size (" + std::to_string(g_box.sizeMb) + " Mb)");

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/eventfilter.h>
+
 #include "FlopkitTestUtil.h"
 #include "ProgressDialog.h"
+#include "TempName.h"
 
 namespace flop {
 namespace {
@@ -239,6 +242,125 @@ TEST_F(TreeTest, AbortEndsTheCopyAndLeavesNoTemporaryDirectory) {
     EXPECT_TRUE(modal.Seen().empty());
 }
 
+// Presses "Abort" of every progress dialog as soon as it is shown, so the
+// click is handled while the dialog is first painted, before any item.
+class AbortOnShow : public wxEventFilter {
+public:
+    AbortOnShow() { wxEvtHandler::AddFilter(this); }
+    ~AbortOnShow() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_SHOW) {
+            ProgressDialog* dialog = dynamic_cast<ProgressDialog*>(event.GetEventObject());
+            if (dialog) {
+                wxCommandEvent click(wxEVT_BUTTON, ProgressDialog::ID_ABORT);
+                wxPostEvent(dialog, click);
+                ++shown;
+            }
+        }
+        return Event_Skip;
+    }
+    int shown = 0;
+};
+
+TEST_F(TreeTest, AbortBeforeTheFirstFileLeavesTheHostAlone) {
+    auto d = Open();
+    d->LoadDir(".");
+    // One host file of the first name exists, the other does not.
+    testenv::WriteFile(m_host + "/apple", "the user's own apple");
+    std::vector<int> rows = {Row(*d, "apple"), Row(*d, "e")};
+    {
+        AbortOnShow abort;
+        d->CopyOut(&rows, nullptr);
+        ASSERT_EQ(abort.shown, 1);
+    }
+    EXPECT_EQ(Tree(m_host), (Strings{"apple"}));
+    EXPECT_EQ(testenv::ReadFile(m_host + "/apple"), "the user's own apple");
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_TRUE(modal.Seen().empty());
+
+    // A fresh driver, so nothing of the first copy can hide what this one
+    // leaves.
+    unlink((m_host + "/apple").c_str());
+    auto fresh = Open();
+    fresh->LoadDir(".");
+    {
+        AbortOnShow abort;
+        fresh->CopyOut(&rows, nullptr);
+    }
+    EXPECT_TRUE(Tree(m_host).empty());
+
+    auto third = Open();
+    third->LoadDir(".");
+    RecordingDst dst;
+    {
+        AbortOnShow abort;
+        third->CopyOut(&rows, &dst);
+    }
+    EXPECT_TRUE(dst.calls.empty());
+    EXPECT_TRUE(Tree(m_host).empty());
+    EXPECT_EQ(Cwd(), m_host);
+}
+
+TEST_F(TreeTest, FilesCopiedOverExistingHostFilesReplaceThemWhole) {
+    testenv::WriteFile(m_host + "/apple", std::string(5000, 'o'));
+    mkdir((m_host + "/a").c_str(), 0700);
+    testenv::WriteFile(m_host + "/a/g", std::string(3000, 'o'));
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = {Row(*d, "apple"), Row(*d, "a")};
+    d->CopyOut(&rows, nullptr);
+    EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(testenv::ReadFile(m_host + "/apple"), "not in a");
+    EXPECT_EQ(testenv::ReadFile(m_host + "/a/g"), "g file");
+    EXPECT_EQ(testenv::ReadFile(m_host + "/a/b/f.txt"), "deep file");
+}
+
+TEST_F(TreeTest, HostFileThatCannotBeMadeRunsNoToolAndIsShown) {
+    mkdir((m_host + "/apple").c_str(), 0700);  // a directory where the file would go
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = {Row(*d, "apple"), Row(*d, "a")};
+    modal.Answer(wxID_OK);
+    ClearRuns();
+    d->CopyOut(&rows, nullptr);
+    EXPECT_TRUE(Runs().empty());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\napple\n", EISDIR) + strerror(EISDIR));
+    EXPECT_EQ(Tree(m_host), (Strings{"apple/"}));
+}
+
+TEST_F(TreeTest, NoTemporaryDirectoryMeansNothingIsCopied) {
+    // The name the next temporary directory would get is taken already.
+    char last[260];
+    ASSERT_NE(MakeTempName(last), nullptr);
+    std::string taken = last;
+    size_t slash = taken.rfind('/');
+    unsigned pid = 0, counter = 0;
+    ASSERT_EQ(sscanf(taken.c_str() + slash + 1, "KORVEL.%8x.%8x.TMP", &pid, &counter), 2);
+    char next[64];
+    snprintf(next, sizeof next, "KORVEL.%08x.%08x.TMP", pid, counter + 1);
+    taken = taken.substr(0, slash + 1) + next;
+    mkdir(taken.c_str(), 0700);
+
+    auto d = Open();
+    d->LoadDir(".");
+    RecordingDst dst;
+    std::vector<int> rows = {Row(*d, "apple"), Row(*d, "a")};
+    modal.Answer(wxID_OK);
+    ClearRuns();
+    d->CopyOut(&rows, &dst);
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_TRUE(dst.calls.empty());
+    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_TRUE(Tree(m_host).empty());
+    EXPECT_TRUE(Tree(taken).empty());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n", EEXIST) + taken + "\n" + strerror(EEXIST));
+    EXPECT_EQ(d->m_progress, nullptr);
+    EXPECT_EQ(d->m_error, 0);
+    rmdir(taken.c_str());
+}
+
 // A driver whose extraction of one name fails.
 class FailingExtract : public FlopkitDriver {
 public:
@@ -442,9 +564,16 @@ public:
         texts.push_back(TextsOf(m_progress));
         FlopkitDriver::Remove(name);
         if (name == abortAt) ClickButton(m_progress, ProgressDialog::ID_ABORT);
+        if (name == abortNext) {
+            // The click waits in the queue and is handled while the next
+            // name is shown, as a real one is.
+            wxCommandEvent click(wxEVT_BUTTON, ProgressDialog::ID_ABORT);
+            wxPostEvent(m_progress, click);
+        }
         return 0;
     }
     std::string abortAt;
+    std::string abortNext;
     std::vector<ProgressTexts> texts;
 };
 
@@ -463,6 +592,32 @@ TEST_F(DeleteTest, ProgressShowsEachNameAndAbortStopsTheWalk) {
     EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "f1", "f2", "e"}));
     EXPECT_TRUE(modal.Seen().empty());
     EXPECT_EQ(d.m_progress, nullptr);
+}
+
+TEST_F(DeleteTest, AbortWhileANameIsShownEndsTheWalkAfterThatEntry) {
+    WatchedRemove d(m_image);
+    d.LoadDir(".");
+    d.abortNext = "a_g";
+    std::vector<int> rows = {Row(d, "a"), Row(d, "e")};
+    ClearRuns();
+    d.Delete(&rows);
+    Strings removed;
+    for (auto& r : RunsOf("-r")) removed.push_back(r[2]);
+    EXPECT_EQ(removed, (Strings{"a_g", "a_b_f"}));
+    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "apple", "f1", "f2", "e"}));
+    EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(d.m_error, 0);
+}
+
+// In the first pass every selected file goes, an abort in between or not.
+TEST_F(DeleteTest, AbortDuringTheFilesIsReplacedByTheNextRemoval) {
+    WatchedRemove d(m_image);
+    d.LoadDir(".");
+    d.abortNext = "f1";
+    std::vector<int> rows = {Row(d, "f1"), Row(d, "f2"), Row(d, "e")};
+    d.Delete(&rows);
+    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "apple"}));
+    EXPECT_TRUE(modal.Seen().empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -497,6 +498,46 @@ TEST_F(RunnerChildSetup, InteractiveChildGetsTwoPipes) {
     PipePuts("quit\n", d.pipe);
 }
 
+// A GUI program may be started with its standard descriptors closed. The
+// runner's pipes must not take their places: what the program itself writes
+// to its standard output or error would land in a tool's output.
+TEST(RunnerChild, StartsWhenOurStandardDescriptorsAreClosed) {
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        ASSERT_GE(saved[fd], 0);
+    }
+    for (int fd = 0; fd < 3; ++fd) close(fd);
+    Lines lines;
+    std::string echoed;
+    {
+        Child c({"sleep", "30", "stdin", "fds"});
+        if (write(1, "stray out\n", 10) < 0 || write(2, "stray err\n", 10) < 0) {
+        }
+        if (c.pipe) lines = ReadLines(c.pipe);
+        Duplex d({"serve"});
+        if (d.pipe) {
+            if (write(1, "stray out\n", 10) < 0 || write(2, "stray err\n", 10) < 0) {
+            }
+            PipePuts("hello\n", d.pipe);
+            echoed = Gets(d.pipe);
+            PipePuts("quit\n", d.pipe);
+        }
+    }
+    int status = RunAndWait(Sim({"exit", "5"}).c_str(), nullptr);
+    for (int fd = 0; fd < 3; ++fd) {
+        dup2(saved[fd], fd);
+        close(saved[fd]);
+    }
+    ASSERT_EQ(lines.size(), 4u) << lines[0];
+    EXPECT_EQ(lines[0], "stdin 0\n");
+    EXPECT_EQ(lines[1], "fd 0 /dev/null\n");
+    EXPECT_EQ(lines[2].substr(0, 10), "fd 1 pipe:");
+    EXPECT_EQ(lines[3], "fd 2 /dev/null\n");
+    EXPECT_EQ(echoed, "hello\n");
+    EXPECT_EQ(status, 5);
+}
+
 TEST(RunnerChild, OwnSessionWithoutTerminalAndOurDirectory) {
     std::string dir = testenv::MakeScratchDir("cwd");
     char* real = realpath(dir.c_str(), nullptr);
@@ -625,6 +666,60 @@ TEST(RunnerReaping, NoZombiesAfterAMixOfRuns) {
     EXPECT_EQ(ZombieChildren(), std::vector<int>());
     for (int pid : closedRunning) EXPECT_FALSE(testenv::Exists("/proc/" + std::to_string(pid))) << pid;
     PipeClose(nullptr);  // does nothing
+}
+
+TEST(RunnerReaping, CloseNeitherWaitsForNorEndsTheChild) {
+    std::string file = testenv::MakeScratchDir("close") + "/done";
+    ChildPipe* pipe = PipeOpen(Sim({"sleep", "1000", "to", file, "line", "finished"}).c_str(), "r", nullptr);
+    ASSERT_NE(pipe, nullptr);
+    int pid = pipe->process->pid;
+    long long start = NowMs();
+    PipeClose(pipe);
+    EXPECT_LT(NowMs() - start, 500) << "PipeClose waited for the child";
+    // The child carries on after the close and finishes its script.
+    while (!HasEndedOrGone(pid) && NowMs() - start < 10000) usleep(2000);
+    EXPECT_EQ(testenv::ReadFile(file), "finished\n");
+    EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
+    EXPECT_EQ(ZombieChildren(), std::vector<int>());
+}
+
+// ---- no descriptor stays open in the parent -------------------------------
+
+std::vector<int> OwnFds() {
+    std::vector<int> fds;
+    DIR* d = opendir("/proc/self/fd");
+    int own = dirfd(d);
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && atoi(e->d_name) != own) fds.push_back(atoi(e->d_name));
+    closedir(d);
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
+TEST(RunnerDescriptors, NoneStayOpenAfterAMixOfRuns) {
+    std::vector<int> before = OwnFds();
+    EXPECT_EQ(RunAndWait(Sim({"exit", "3"}).c_str(), nullptr), 3);
+    {
+        Child all({"line", "one", "line", "two"});
+        EXPECT_EQ(ReadLines(all.pipe).size(), 2u);
+    }
+    {
+        // Closed after one line while the child still runs.
+        Child version({"line", "tool version 1.0", "sleep", "50"});
+        EXPECT_EQ(Gets(version.pipe, 80), "tool version 1.0\n");
+    }
+    {
+        Duplex d({"serve"});
+        ASSERT_EQ(d.result, 0);
+        EXPECT_EQ(PipePuts("ping\n", d.pipe), 5);
+        EXPECT_EQ(Gets(d.pipe), "ping\n");
+        PipePuts("quit\n", d.pipe);
+    }
+    {
+        Duplex unread({"sleep", "20"});
+        ASSERT_EQ(unread.result, 0);
+    }
+    EXPECT_EQ(OwnFds(), before);
 }
 
 }  // namespace

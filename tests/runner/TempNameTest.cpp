@@ -92,6 +92,31 @@ TEST(MakeTempName, NoNameWithoutATemporaryDirectory) {
     }
 }
 
+TEST(MakeTempName, FailedCallsLeaveTheCounterAlone) {
+    std::string good = testenv::MakeScratchDir("good");
+    char* realGood = realpath(good.c_str(), nullptr);
+    ASSERT_NE(realGood, nullptr);
+    std::string base = realGood;
+    free(realGood);
+    // No temporary directory at first, then one.
+    ChildPipe* pipe = PipeOpen(
+        Sim({"setenv", "TMPDIR", "/nonexistent/korvel", "tempname", "setenv", "TMPDIR", good, "tempname"}).c_str(),
+        "r", nullptr);
+    ASSERT_NE(pipe, nullptr);
+    pid_t child = pipe->process->pid;
+    std::vector<std::string> lines = ReadLines(pipe);
+    PipeClose(pipe);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "name (null)\n");
+    EXPECT_EQ(lines[1], "name (null)\n");
+    // The first names made count from 0 as if nothing had been tried.
+    std::string a = lines[2].substr(5, lines[2].size() - 6);
+    std::string b = lines[3].substr(5, lines[3].size() - 6);
+    EXPECT_EQ(Base(a), Expected(0, child));
+    EXPECT_EQ(Base(b), Expected(1, child));
+    EXPECT_EQ(Dir(Dir(a)), base);
+}
+
 // ---- MediumSectors --------------------------------------------------------
 
 TEST(MediumSectors, FilesBySizeOthersZero) {

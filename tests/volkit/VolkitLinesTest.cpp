@@ -47,6 +47,18 @@ TEST_F(VolkitToolDateTest, DayFirstTwoDigitYearsAnySeparators) {
     for (const DateCase& c : cases) EXPECT_EQ(ToolDateToTime(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// In a zone with summer time a date is still read as standard time: the
+// summer offset is never applied.
+TEST(VolkitToolDateZoneTest, TakenAsStandardTimeInSummer) {
+    testenv::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const DateCase cases[] = {
+        {"15/06/21 12:30:45", 1623756645},  // 11:30:45 UTC, not 10:30:45
+        {"15/01/21 12:30:45", 1610710245},  // winter: the same offset
+    };
+    for (const DateCase& c : cases) EXPECT_EQ(ToolDateToTime(c.text), c.expected) << '"' << c.text << '"';
+}
+
 TEST_F(VolkitToolDateTest, EmptyTextHasNoDate) { EXPECT_EQ(ToolDateToTime(""), -1); }
 
 TEST_F(VolkitToolDateTest, ExtremeNumbersDoNotOverflow) {

@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <wx/app.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include "ProgressDialog.h"
 #include "TempName.h"
@@ -152,6 +154,50 @@ int RecordingDriver::CopyInFile(const std::string& relNativePath) {
     if (m_source && m_source->m_progress) label = m_source->m_progress->m_item->GetLabel().ToStdString();
     m_calls.push_back({"file " + relNativePath, testenv::ReadFile(relNativePath), Cwd(), label});
     return 0;
+}
+
+namespace {
+
+// The item text of a progress dialog that records what it is set to and
+// clicks "Abort" once when it is set to one given text.
+class WatchingItem : public wxStaticText {
+public:
+    WatchingItem(wxWindow* parent, const wxString& label, std::vector<std::string>* shown, const wxString& at)
+        : wxStaticText(parent, wxID_ANY, "..........."), m_label(label), m_shown(shown), m_at(at) {}
+    void SetLabel(const wxString& text) override {
+        wxStaticText::SetLabel(text);
+        wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+        if (m_shown && top)
+            m_shown->push_back((top->GetTitle() + "|" + m_label + "|" + text).ToStdString());
+        if (!top || m_done || m_at.empty() || text != m_at) return;
+        m_done = true;
+        ClickButton(top, ProgressDialog::ID_ABORT);
+    }
+
+private:
+    wxString m_label;
+    std::vector<std::string>* m_shown;
+    wxString m_at;
+    bool m_done = false;
+};
+
+}  // namespace
+
+void WatchProgress(VolkitDriver* d, std::vector<std::string>* shown, const std::string& abortAt) {
+    // Runs in the first yield of the operation, once its dialog is shown.
+    wxTheApp->CallAfter([d, shown, abortAt] {
+        ProgressDialog* p = d->m_progress;
+        if (!p) return;
+        wxWindow* panel = p->m_item->GetParent();
+        wxString label;  // the caption line: the first text of the dialog
+        for (wxWindow* child : panel->GetChildren())
+            if (wxStaticText* t = dynamic_cast<wxStaticText*>(child)) {
+                label = t->GetLabel();
+                break;
+            }
+        p->m_item->Hide();
+        p->m_item = new WatchingItem(panel, label, shown, wxString(abortAt));
+    });
 }
 
 SourceEntry HostEntry(const std::string& name, bool dir) {

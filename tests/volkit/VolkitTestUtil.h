@@ -74,6 +74,13 @@ public:
     std::vector<Call> m_calls;
 };
 
+// Watches the progress dialog of the next operation of d: every item it
+// shows is appended to *shown (when given) as "TITLE|LABEL|ITEM", and
+// "Abort" is pressed the moment it shows abortAt (when not empty), so the
+// click lands on one known item. Call it right before the operation.
+void WatchProgress(VolkitDriver* d, std::vector<std::string>* shown, const std::string& abortAt = "");
+inline void AbortAtItem(VolkitDriver* d, const std::string& item) { WatchProgress(d, nullptr, item); }
+
 // Entries of a host listing as the host pane gives them.
 SourceEntry HostEntry(const std::string& name, bool dir);
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "ProgressDialog.h"
 #include "QxlFormatDialog.h"
+#include "TempName.h"
 #include "VolkitTestUtil.h"
 
 namespace {
@@ -318,6 +321,84 @@ TEST_F(VolkitCopyOutTest, AbortStopsAndLeavesNoTemporaryDirectory) {
     PumpEvents();
 }
 
+TEST_F(VolkitCopyOutTest, NoTemporaryDirectoryMeansNothingIsExtracted) {
+    // The next temporary name is taken already, so the copy cannot make its
+    // temporary directory.
+    std::string name = MakeTempName(nullptr);
+    size_t dot = name.rfind(".TMP");
+    ASSERT_NE(dot, std::string::npos);
+    unsigned counter = (unsigned)strtoul(name.substr(dot - 8, 8).c_str(), nullptr, 16);
+    char next[16];
+    snprintf(next, sizeof next, "%08x", counter + 1);
+    std::string taken = name.substr(0, dot - 8) + next + ".TMP";
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    WriteFile(taken + "/theirs", "t");
+    auto d = Open();
+    d->LoadDir(".");
+    RecordingDriver dst;
+    std::vector<int> rows = RowsOf(d->m_listing, {"read_me_txt", "docs"});
+    size_t before = Log().cmds.size();
+    modal.Answer(wxID_OK);
+    d->CopyOut(&rows, &dst);
+    EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{});
+    EXPECT_TRUE(dst.m_calls.empty());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].title, "Problem!");
+    char cwd[4096];
+    EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_host);
+    EXPECT_FALSE(Exists(m_host + "/read.me.txt"));
+    EXPECT_FALSE(Exists(m_host + "/docs"));
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(d->m_progress, nullptr);
+    EXPECT_EQ(ReadFile(taken + "/theirs"), "t");  // not ours: left alone
+    unlink((taken + "/theirs").c_str());
+    rmdir(taken.c_str());
+}
+
+struct AbortItemCase {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* abortAt;  // the progress item at which "Abort" is pressed
+    std::vector<std::string> dstCalls;
+    const char* lastData;  // the bytes of the last file handed on
+    std::vector<std::string> notSent;  // no command starts with these
+};
+
+TEST_F(VolkitCopyOutTest, AbortFinishesTheItemUnderWayOnly) {
+    const AbortItemCase cases[] = {
+        {"file at the top", {"read_me_txt", "docs"}, "read_me_txt", {"file read.me.txt"}, "read me", {"cd docs"}},
+        {"file inside a walk",
+         {"docs", "read_me_txt"},
+         "a_txt",
+         {"mkdir docs 0", "file docs/a.txt"},
+         "aaa",
+         {"cd sub", "cd empty", "cp read_me_txt"}},
+    };
+    for (const AbortItemCase& c : cases) {
+        auto d = Open();
+        d->LoadDir(".");
+        RecordingDriver dst;
+        std::vector<std::string> tempBefore = TempEntries();
+        std::vector<int> rows = RowsOf(d->m_listing, c.rows);
+        size_t before = Log().cmds.size();
+        AbortAtItem(d.get(), c.abortAt);
+        d->CopyOut(&rows, &dst);
+        std::vector<std::string> calls;
+        for (const auto& call : dst.m_calls) calls.push_back(call.what);
+        EXPECT_EQ(calls, c.dstCalls) << c.what;
+        if (!dst.m_calls.empty()) {
+            EXPECT_EQ(dst.m_calls.back().data, c.lastData) << c.what;
+        }
+        for (const std::string& cmd : CmdsFrom(before))
+            for (const std::string& part : c.notSent) EXPECT_NE(cmd.compare(0, part.size(), part), 0) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;  // an abort is not reported
+        EXPECT_EQ(d->m_progress, nullptr) << c.what;
+        EXPECT_EQ(TempEntries(), tempBefore) << c.what;
+        PumpEvents();
+    }
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
 struct DyingCase {
     const char* what;
     const char* var;
@@ -354,6 +435,42 @@ TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
     EXPECT_TRUE(modal.Seen().empty());
 }
 
+// What each operation's progress dialog shows: its title, its caption line
+// and one item per file, in the tool's order within a directory.
+TEST_F(VolkitCopyOutTest, ProgressDialogShowsOperationAndItems) {
+    WriteFile(m_host + "/notes.txt", "n");
+    mkdir((m_host + "/sub").c_str(), 0700);
+    WriteFile(m_host + "/sub/x.txt", "x");
+    HostPane host({HostEntry("notes.txt", false), HostEntry("sub", true)});
+    auto d = Open();
+    d->LoadDir("docs");
+    std::vector<std::string> shown;
+    std::vector<int> in = {0, 1};
+    WatchProgress(d.get(), &shown);
+    d->CopyIn(&host, &in);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Working..|Copying:|notes_txt", "Working..|Copying:|sub_x_txt"}));
+
+    d->LoadDir("/");
+    std::vector<int> rows = RowsOf(d->m_listing, {"read_me_txt", "docs"});
+    shown.clear();
+    WatchProgress(d.get(), &shown);
+    d->CopyOut(&rows, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Working..|Copying:|read_me_txt", "Working..|Copying:|a_txt",
+                                               "Working..|Copying:|b_c_txt", "Working..|Copying:|x_txt",
+                                               "Working..|Copying:|notes_txt"}));
+
+    shown.clear();
+    WatchProgress(d.get(), &shown);
+    d->Delete(&rows);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Working..|Deleting:|read_me_txt", "Working..|Deleting:|a_txt",
+                                               "Working..|Deleting:|b_c_txt", "Working..|Deleting:|x_txt",
+                                               "Working..|Deleting:|notes_txt"}));
+    d->LoadDir("/");
+    EXPECT_EQ(d->m_listing.size(), 2u);
+    EXPECT_TRUE(modal.Seen().empty());
+    PumpEvents();
+}
+
 using VolkitDeleteTest = VolkitTest;
 
 TEST_F(VolkitDeleteTest, TreesGoContentsFirst) {
@@ -379,6 +496,56 @@ TEST_F(VolkitDeleteTest, TreesGoContentsFirst) {
     EXPECT_TRUE(box.entries.count("keep"));
     EXPECT_TRUE(modal.Seen().empty());
     EXPECT_EQ(d->m_progress, nullptr);
+}
+
+struct DeleteStopCase {
+    const char* what;
+    Box box;
+    const char* abortAt;  // null: no abort
+    std::vector<std::string> cmds;
+    std::vector<std::string> left;  // the container's entries afterwards
+    int boxes;                      // error boxes shown
+};
+
+TEST_F(VolkitDeleteTest, StoppedWalkStillAsksToRemoveItsDirectory) {
+    const DeleteStopCase cases[] = {
+        {"abort at the last file",
+         Box().Dir("docs").File("docs/a_txt", "a").File("keep", "k"),
+         "a_txt",
+         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"keep"},
+         0},
+        {"abort with files left",
+         Box().Dir("docs").File("docs/a_txt", "a").File("docs/b_txt", "b").File("keep", "k"),
+         "a_txt",
+         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"docs", "docs/b_txt", "keep"},
+         0},
+        {"refused entry inside",
+         Box().Dir("docs").File("docs/two words", "a").File("docs/b_txt", "b").File("keep", "k"),
+         nullptr,
+         {"cd docs", "ls", "cd ..", "rmdir docs"},
+         {"docs", "docs/b_txt", "docs/two words", "keep"},
+         1},
+    };
+    for (const DeleteStopCase& c : cases) {
+        c.box.Write(m_box);
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows = RowsOf(d->m_listing, {"docs"});
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        if (c.abortAt) AbortAtItem(d.get(), c.abortAt);
+        for (int i = 0; i < c.boxes; ++i) modal.Answer(wxID_OK);
+        d->Delete(&rows);
+        EXPECT_EQ(CmdsFrom(before), c.cmds) << c.what;
+        std::vector<std::string> left;
+        for (const auto& e : ReadBox(m_box).entries) left.push_back(e.first);
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(modal.Seen().size(), seen + (size_t)c.boxes) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        PumpEvents();
+    }
 }
 
 TEST_F(VolkitDeleteTest, DirectoryWithBlankIsNotEntered) {
@@ -534,6 +701,20 @@ TEST_F(VolkitFormatTest, ShortInformationReplyGivesNoDialog) {
         EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"info"}) << lines;
     }
     EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitFormatTest, FirstLineWithoutFileGivesNoDialogAndReadsTheReplyToItsEnd) {
+    Box().File("f", "x").Write(m_box);
+    ScopedEnv env("VOLKIT_INFO_LINE1", "container " + m_box);
+    auto d = Open();
+    EXPECT_EQ(d->Format(nullptr), -1);
+    EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{"info"});
+    EXPECT_TRUE(modal.Seen().empty());
+    // The rest of the reply is gone: the next command reads its own.
+    d->LoadDir(".");
+    EXPECT_EQ(d->m_curDir, "");
+    ASSERT_EQ(d->m_listing.size(), 3u);
+    EXPECT_EQ(d->m_listing[2].name, "f");
 }
 
 TEST_F(VolkitFormatTest, NotWritableNewFileReopensTheOldOne) {
