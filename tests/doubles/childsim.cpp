@@ -40,7 +40,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "Hex.h"
+#include "FieldCodec.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include "Hex.h"
+#include "FieldCodec.h"
 
 namespace {
 
@@ -85,34 +85,7 @@ void EndReply() {
     fflush(stdout);
 }
 
-// Names in the container file: blanks, '%', '/' and control bytes escaped.
-std::string Encode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c <= 0x20 || c == '%' || c == '/' || c >= 0x7f) {
-            char buf[4];
-            snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += (char)c;
-        }
-    }
-    return out.empty() ? "%" : out;  // a lone '%' stands for the empty text
-}
 
-std::string Decode(const std::string& s) {
-    if (s == "%") return "";
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += (char)strtol(s.substr(i + 1, 2).c_str(), nullptr, 16);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 
 
@@ -121,7 +94,7 @@ std::vector<std::string> SplitPath(const std::string& p) {
     size_t start = 0;
     for (;;) {
         size_t slash = p.find('/', start);
-        parts.push_back(Decode(p.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        parts.push_back(DecodeField(p.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -153,7 +126,7 @@ bool Load(const std::string& file) {
         words >> kind;
         if (kind == "label") {
             words >> path;
-            box.label = Decode(path);
+            box.label = DecodeField(path);
             continue;
         }
         if (kind == "size") {
@@ -182,7 +155,7 @@ bool Load(const std::string& file) {
             std::string date, data;
             int exec = 0;
             words >> date >> exec >> data;
-            n.date = Decode(date);
+            n.date = DecodeField(date);
             n.exec = exec != 0;
             n.data = UnhexField(data);
         }
@@ -196,12 +169,12 @@ bool Load(const std::string& file) {
 
 void SaveNode(std::ostream& out, const Node& n, const std::string& prefix) {
     for (const Node& c : n.children) {
-        std::string path = prefix + Encode(c.name);
+        std::string path = prefix + EncodeField(c.name);
         if (c.dir) {
             out << "d " << path << "\n";
             SaveNode(out, c, path + "/");
         } else {
-            out << "f " << path << " " << Encode(c.date) << " " << (c.exec ? 1 : 0) << " " << HexField(c.data) << "\n";
+            out << "f " << path << " " << EncodeField(c.date) << " " << (c.exec ? 1 : 0) << " " << HexField(c.data) << "\n";
         }
     }
 }
@@ -210,7 +183,7 @@ bool SaveTo(const std::string& file, const Container& box) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << "volkit-double 1\n";
-    out << "label " << Encode(box.label) << "\n";
+    out << "label " << EncodeField(box.label) << "\n";
     out << "size " << box.sizeMb << "\n";
     SaveNode(out, box.root, "");
     return static_cast<bool>(out);

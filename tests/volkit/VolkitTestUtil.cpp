@@ -14,37 +14,11 @@
 
 #include "ProgressDialog.h"
 #include "TempName.h"
-#include "../doubles/Hex.h"
+#include "../doubles/FieldCodec.h"
 
 namespace {
 
-std::string Encode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c <= 0x20 || c == '%' || c == '/' || c >= 0x7f) {
-            char buf[4];
-            snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += (char)c;
-        }
-    }
-    return out.empty() ? "%" : out;
-}
 
-std::string Decode(const std::string& s) {
-    if (s == "%") return "";
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += (char)strtol(s.substr(i + 1, 2).c_str(), nullptr, 16);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 std::string EncodePath(const std::string& path) {
     if (path.compare(0, 1, "\x01") == 0) return path.substr(1);  // made by PathOf
@@ -52,7 +26,7 @@ std::string EncodePath(const std::string& path) {
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('/', start);
-        out += Encode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        out += EncodeField(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) break;
         out += "/";
         start = slash + 1;
@@ -75,7 +49,7 @@ Box& Box::Dir(const std::string& path) {
 }
 
 Box& Box::File(const std::string& path, const std::string& data, const std::string& date, bool exec) {
-    m_records.push_back("f " + EncodePath(path) + " " + Encode(date) + " " + (exec ? "1" : "0") + " " + HexField(data));
+    m_records.push_back("f " + EncodePath(path) + " " + EncodeField(date) + " " + (exec ? "1" : "0") + " " + HexField(data));
     return *this;
 }
 
@@ -86,13 +60,13 @@ Box& Box::Label(const std::string& label) {
 
 void Box::Write(const std::string& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "volkit-double 1\nlabel " << Encode(m_label) << "\nsize 8\n";
+    out << "volkit-double 1\nlabel " << EncodeField(m_label) << "\nsize 8\n";
     for (const std::string& r : m_records) out << r << "\n";
 }
 
 std::string Box::PathOf(const std::vector<std::string>& names) {
     std::string out = "\x01";
-    for (size_t i = 0; i < names.size(); ++i) out += (i ? "/" : "") + Encode(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "/" : "") + EncodeField(names[i]);
     return out;
 }
 
@@ -107,7 +81,7 @@ BoxContents ReadBox(const std::string& file) {
         std::string kind, path;
         words >> kind >> path;
         if (kind == "label") {
-            box.label = Decode(path);
+            box.label = DecodeField(path);
         } else if (kind == "size") {
             box.sizeMb = atoi(path.c_str());
         } else if (kind == "d" || kind == "f") {
@@ -115,7 +89,7 @@ BoxContents ReadBox(const std::string& file) {
             size_t start = 0;
             for (;;) {
                 size_t slash = path.find('/', start);
-                decoded += Decode(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+                decoded += DecodeField(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
                 if (slash == std::string::npos) break;
                 decoded += "/";
                 start = slash + 1;
