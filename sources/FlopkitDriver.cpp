@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include "ChildPipe.h"
@@ -18,19 +17,11 @@
 #include "FlopkitLines.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
+#include "HostText.h"
 
 namespace {
 
-// Names are bytes; shown as UTF-8 when they are, else byte for byte.
-wxString FromNative(const std::string& s) {
-    wxString text = wxString::FromUTF8(s.c_str(), s.size());
-    if (text.empty() && !s.empty()) text = wxString(s.c_str(), wxConvISO8859_1, s.size());
-    return text;
-}
 
-void Problem(const std::string& message) {
-    wxMessageBox(FromNative(message), "Problem!", wxOK | wxICON_EXCLAMATION);
-}
 
 // The system's text of a failed start: the runner's text when it gave one.
 std::string StartErrorText(char* err, int savedErrno) {
@@ -55,17 +46,13 @@ struct FlopkitDriver::Capture {
 };
 
 FlopkitDriver::FlopkitDriver(std::string device) {
-    m_listing.reserve(128);
     m_medium = device;
-    m_writable = true;
-    m_native = false;
-    m_error = 0;
 
     char* err = nullptr;
     ChildPipe* pipe = PipeOpen("flopkit -v", "r", &err);
     if (!pipe) {
         int saved = errno;
-        Problem("Error running flopkit\n" + StartErrorText(err, saved));
+        ShowProblem("Error running flopkit\n" + StartErrorText(err, saved));
         m_error = -1;
         return;
     }
@@ -76,11 +63,7 @@ FlopkitDriver::FlopkitDriver(std::string device) {
     PipeClose(pipe);
 
     if (ToolTooOld()) {
-        char text[120];
-        snprintf(text, sizeof text, "flopkit version mismatch\nMinimum required version is %d.%d",
-                 MinToolVersion() / 100, MinToolVersion() % 100);
-        Problem(text);
-        m_error = -1;
+        ShowVersionMismatch("flopkit");
         return;
     }
     m_error = 0;
@@ -94,9 +77,19 @@ bool FlopkitDriver::ToolTooOld() { return ReadFlopkitVersion(m_version) < MinToo
 
 std::string FlopkitDriver::ToolCommand() const { return "flopkit " + QuoteArg(m_medium); }
 
-void FlopkitDriver::ShowItem(const std::string& text) {
-    if (m_progress) m_progress->SetItemText(FromNative(text));
+std::string FlopkitDriver::ExtractCommand(const std::string& qlName) const {
+    return ToolCommand() + " " + QuoteArg(qlName);
 }
+
+bool FlopkitDriver::AheadIs(const std::string& nativeFile, const std::string& command) const {
+    return m_ahead && m_ahead->nativeFile == nativeFile && m_ahead->command == command;
+}
+
+void FlopkitDriver::RunTool(const std::string& args, const std::string& errPath) {
+    m_error = RunAndWait((ToolCommand() + args).c_str(), nullptr);
+    if (m_error != 0) m_errPath = errPath;
+}
+
 
 void FlopkitDriver::SetDir(const std::string&) { m_curDir.clear(); }
 
@@ -124,7 +117,7 @@ int FlopkitDriver::LoadDir(std::string dir) {
     ChildPipe* pipe = PipeOpen((ToolCommand() + " -d").c_str(), "r", &err);
     if (!pipe) {
         int saved = errno;
-        Problem("Error getting directory for " + m_medium + "\n" + StartErrorText(err, saved));
+        ShowProblem("Error getting directory for " + m_medium + "\n" + StartErrorText(err, saved));
         return 0;
     }
     free(err);
@@ -154,30 +147,11 @@ int FlopkitDriver::LoadDir(std::string dir) {
 }
 
 std::string FlopkitDriver::GetName(int row) {
-    if (row < 0 || (size_t)row >= m_listing.size()) return std::string();
+    if (!IsRow(row)) return std::string();
     const std::string& name = m_listing[row].name;
     return m_qlDir.empty() ? name : m_qlDir + "_" + name;
 }
 
-int FlopkitDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
-    m_error = 0;
-    StartProgress("Copying:");
-    for (size_t i = 0; rows && nativeSrc && i < rows->size() && m_error == 0; ++i) {
-        int row = (*rows)[i];
-        if (row < 0 || (size_t)row >= nativeSrc->m_listing.size()) continue;
-        // A copy: the callbacks below may not touch the host listing, but
-        // the entry must outlive any change to it.
-        SourceEntry e = nativeSrc->m_listing[row];
-        if (e.name == "." || e.name == "..") continue;
-        if (IsDirMode(e.mode))
-            CopyInTree(e.name);
-        else
-            CopyInFile(e.name);
-    }
-    EndProgress();
-    ReportAndClearError();
-    return 0;
-}
 
 int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
     std::string qlName = QlNameForHostFile(m_qlDir, relNativePath);
@@ -190,14 +164,13 @@ int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
         m_errPath = qlName;
         return 0;
     }
-    m_error = RunAndWait((ToolCommand() + " -W " + QuoteArg(relNativePath + "=" + qlName)).c_str(), nullptr);
-    if (m_error != 0) m_errPath = qlName;
+    RunTool(" -W " + QuoteArg(relNativePath + "=" + qlName), qlName);
     return 0;
 }
 
 int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
-    std::string command = ToolCommand() + " " + QuoteArg(qlName);
-    if (m_ahead && m_ahead->nativeFile == nativeFile && m_ahead->command == command) {
+    std::string command = ExtractCommand(qlName);
+    if (AheadIs(nativeFile, command)) {
         std::unique_ptr<Capture> started = std::move(m_ahead);
         FinishCapture(*started);
         return 0;
@@ -308,8 +281,8 @@ void FlopkitDriver::DropCapture(Capture& c, bool removeMadeFile) {
 }
 
 void FlopkitDriver::StartAhead(const std::string& nativeFile, const std::string& qlName) {
-    std::string command = ToolCommand() + " " + QuoteArg(qlName);
-    if (m_ahead && m_ahead->nativeFile == nativeFile && m_ahead->command == command) return;
+    std::string command = ExtractCommand(qlName);
+    if (AheadIs(nativeFile, command)) return;
     DropAhead();
     m_ahead.reset(new Capture(OpenCapture(command, nativeFile, true)));
 }
@@ -327,14 +300,12 @@ int FlopkitDriver::MkDir(const std::string& name, int) {
         m_errPath = full;
         return 0;
     }
-    m_error = RunAndWait((ToolCommand() + " -M " + QuoteArg(full)).c_str(), nullptr);
-    if (m_error != 0) m_errPath = full;
+    RunTool(" -M " + QuoteArg(full), full);
     return 0;
 }
 
 int FlopkitDriver::Remove(const std::string& name) {
-    m_error = RunAndWait((ToolCommand() + " -r " + QuoteArg(name)).c_str(), nullptr);
-    if (m_error != 0) m_errPath = name;
+    RunTool(" -r " + QuoteArg(name), name);
     return 0;
 }
 
@@ -342,7 +313,7 @@ void FlopkitDriver::Info(const std::string& nativeFile) { CaptureToFile(ToolComm
 
 int FlopkitDriver::Format(wxWindow* parent) {
     wxString answer = wxGetTextFromUser("Disk Label: ", "Format Disk", "", nullptr, wxDefaultCoord, wxDefaultCoord, true);
-    std::string label(answer.mb_str(*wxConvFileName));
+    std::string label = HostBytes(answer);
     if (label.empty()) return 1;
 
     char letter = 0;
@@ -360,8 +331,6 @@ int FlopkitDriver::Format(wxWindow* parent) {
         if (rc != wxID_OK) return 1;
     }
 
-    std::string command = ToolCommand() + " -f" + letter + "d " + QuoteArgAlways(label);
-    m_error = RunAndWait(command.c_str(), nullptr);
-    if (m_error != 0) m_errPath = m_medium;
+    RunTool(std::string(" -f") + letter + "d " + QuoteArgAlways(label), m_medium);
     return 0;
 }

@@ -17,7 +17,6 @@ public:
 
     int LoadDir(std::string dir) override;
     void SetDir(const std::string& dir) override;
-    int CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) override;
     int CopyInFile(const std::string& relNativePath) override;
     int CopyOut(std::vector<int>* rows, SourceDriver* dst) override;
     int Extract(const std::string& nativeFile, const std::string& qlName) override;
@@ -55,7 +54,12 @@ private:
 
     // The command text that starts the tool on this medium.
     std::string ToolCommand() const;
-    void ShowItem(const std::string& text);
+    // The run that writes one file to standard output.
+    std::string ExtractCommand(const std::string& qlName) const;
+    bool AheadIs(const std::string& nativeFile, const std::string& command) const;
+    // Runs the tool on this medium with args to its end; its exit status is
+    // the error, with errPath named when it is not 0.
+    void RunTool(const std::string& args, const std::string& errPath);
 };
 
 // Whether the flat-listing entry name belongs to the walk of directory dir:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ToolDate.h"
+#include "ToolText.h"
 
 namespace {
 
@@ -21,22 +22,11 @@ long ReadLong(const char* from, const char** end) {
     return v;
 }
 
-// atoi's reading (leading white space, optional sign, digits), without
-// overflow: digits beyond the range of the size field saturate.
+
+// atoi's reading of a size field; the eight columns always fit.
 int32_t ReadSize(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > INT32_MAX) v = INT32_MAX;
-    }
-    return (int32_t)(negative ? -v : v);
+    size_t pos = 0;
+    return (int32_t)LeadingNumber(text, pos);
 }
 
 }  // namespace
@@ -44,11 +34,6 @@ int32_t ReadSize(const std::string& text) {
 std::string CutAtNewline(const char* line) {
     const char* nl = strchr(line, '\n');
     return nl ? std::string(line, (size_t)(nl - line)) : std::string(line);
-}
-
-std::string LineField(const std::string& line, size_t first, size_t width) {
-    if (first >= line.size()) return std::string();
-    return line.substr(first, width);
 }
 
 std::string DirLineName(const std::string& line) {
@@ -102,16 +87,7 @@ bool LevelFilter::Take(const std::string& fullName, bool isDir, std::string* sho
     return true;
 }
 
-std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPath) {
-    std::string name = qlDir.empty() ? relPath : qlDir + "_" + relPath;
-    for (char& c : name)
-        if (c == '/' || c == '.') c = '_';
-    return name;
-}
 
-bool LeavesHostDir(const std::string& part) {
-    return part.empty() || part == "." || part == ".." || part.find_first_of("/\\:") != std::string::npos;
-}
 
 bool LabelHasDensityMark(const std::string& label) { return label.size() >= 11 && label[10] == '*'; }
 

@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "SourceEntry.h"
+#include "ToolText.h"
 
 // A line as the driver keeps it: cut at its first line feed.
 std::string CutAtNewline(const char* line);
-
-// Columns first to first + width - 1 of a line: empty when the field begins
-// beyond the end, up to the end when it runs past it.
-std::string LineField(const std::string& line, size_t first, size_t width);
 
 // The full QL name of a "-d" entry line (columns 0-35, trailing blanks
 // removed) and whether the line is a directory's ("(" in column 36).
@@ -45,14 +42,6 @@ private:
     // begins with one of them lies deeper than this level.
     std::vector<std::string> m_below;
 };
-
-// The QL name for a host file given by its path relative to the working
-// directory, written into the QL directory qlDir ("" at the root).
-std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPath);
-
-// A name part from the medium that must not become part of a host path: it
-// would name the directory being written, its parent, or a place elsewhere.
-bool LeavesHostDir(const std::string& part);
 
 // Whether a format label carries a density suffix ("*" after ten
 // characters), and the letter it asks for: 'd', 'h', or 0 when the suffix

@@ -40,8 +40,6 @@ namespace {
 
 const int kDone = -1;
 
-bool IsDotRow(const std::string& name) { return name == "." || name == ".."; }
-
 }  // namespace
 
 int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
@@ -57,7 +55,6 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         if (skipped.empty()) skipped = qlName.empty() ? std::string("\"\"") : qlName;
         return true;
     };
-    auto valid = [this](int row) { return row >= 0 && (size_t)row < m_listing.size(); };
 
     char* saved = nullptr;
     char* tmp = nullptr;
@@ -72,7 +69,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         // built and painted.
         for (size_t i = 0; i < count; ++i) {
             int row = (*rows)[i];
-            if (!valid(row) || IsDotRow(m_listing[row].name) || IsDirMode(m_listing[row].mode)) continue;
+            if (!IsRow(row) || IsDotName(m_listing[row].name) || IsDirMode(m_listing[row].mode)) continue;
             std::string q = GetName(row);
             std::string h = QlNameToNative(q, "");
             if (!LeavesHostDir(h)) StartAhead(h, q);
@@ -89,9 +86,9 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
 
     for (size_t i = 0; haveDir && i < count && m_error == 0; ++i) {
         int row = (*rows)[i];
-        if (!valid(row)) continue;
+        if (!IsRow(row)) continue;
         const SourceEntry& e = m_listing[row];
-        if (IsDotRow(e.name)) continue;
+        if (IsDotName(e.name)) continue;
         if (IsDirMode(e.mode)) {
             ++dirCount;
             continue;
@@ -118,7 +115,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         std::string qlPrefix, hostPrefix;
         for (size_t i = 0; i < count && m_error == 0; ++i) {
             int row = (*rows)[i];
-            if (marked[i] || !valid(row) || IsDotRow(m_listing[row].name)) continue;
+            if (marked[i] || !IsRow(row) || IsDotName(m_listing[row].name)) continue;
             std::string dir = GetName(row);
             for (size_t j = 0; j < flat.size() && m_error == 0; ++j) {
                 SourceEntry& f = flat[j];
@@ -171,7 +168,6 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     size_t count = rows ? rows->size() : 0;
     std::vector<char> marked(count, 0);
     int dirCount = 0;
-    auto valid = [this](int row) { return row >= 0 && (size_t)row < m_listing.size(); };
     StartProgress("Deleting");
 
     // Every selected file is tried, whatever happens to the others; the
@@ -180,10 +176,10 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     std::string firstPath;
     for (size_t i = 0; i < count; ++i) {
         int row = (*rows)[i];
-        if (!valid(row)) continue;
+        if (!IsRow(row)) continue;
         const SourceEntry& e = m_listing[row];
         if (IsDirMode(e.mode)) {
-            if (!IsDotRow(e.name)) ++dirCount;
+            if (!IsDotName(e.name)) ++dirCount;
             continue;
         }
         std::string q = GetName(row);
@@ -205,7 +201,7 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
         ListAll(flat);
         for (size_t i = 0; i < count && m_error == 0; ++i) {
             int row = (*rows)[i];
-            if (marked[i] || !valid(row) || IsDotRow(m_listing[row].name)) continue;
+            if (marked[i] || !IsRow(row) || IsDotName(m_listing[row].name)) continue;
             std::string dir = GetName(row);
             // Backwards: the tool lists a directory before its contents, so
             // the contents go first and the directory itself last.

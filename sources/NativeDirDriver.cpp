@@ -7,14 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Room for the current directory's path with its terminator; the tool
-// drivers keep host paths in places of this size.
-const size_t kPathRoom = 259;
-
-}  // namespace
-
 NativeDirDriver::NativeDirDriver(std::string path) {
     m_native = true;
     NativeDirDriver::SetDir(path);
@@ -26,7 +18,7 @@ void NativeDirDriver::SetDir(const std::string& dir) {
     if (chdir(dir.c_str()) != 0) {
         // Not entered: the process stays where it was.
     }
-    char buf[kPathRoom];
+    char buf[kHostPathRoom];
     if (getcwd(buf, sizeof buf)) {
         m_curDir = buf;
         return;

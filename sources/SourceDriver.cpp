@@ -10,24 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/msgdlg.h>
-
 #include "MainApp.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
+#include "HostText.h"
 
 namespace {
 
-// Half of the block that EnterTempDir hands out: one host path with its
-// terminator.
-const size_t kPathRoom = 259;
-
-// Host names are bytes; show them as UTF-8 when they are, else byte for byte.
-wxString HostText(const std::string& bytes) {
-    wxString text = wxString::FromUTF8(bytes.c_str(), bytes.size());
-    if (text.empty() && !bytes.empty()) text = wxString(bytes.c_str(), wxConvISO8859_1, bytes.size());
-    return text;
-}
 
 // Opens a directory without following a symbolic link at its last step, so
 // a link put where a directory was is never taken for it.
@@ -45,8 +34,6 @@ DIR* OpenDirNoFollow(const char* path) {
 
 // The blocks of EnterTempDir whose temporary directory was made here.
 std::vector<char*> g_madeTempDirs;
-
-bool IsDotOrDotDot(const char* name) { return !strcmp(name, ".") || !strcmp(name, ".."); }
 
 // One directory of a tree being copied in. Directories are followed through
 // links, so `above` holds the identities of the directories being walked:
@@ -71,7 +58,7 @@ void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::p
         errno = 0;
         dirent* e = readdir(d);
         if (!e) break;
-        if (IsDotOrDotDot(e->d_name)) continue;
+        if (IsDotName(e->d_name)) continue;
         std::string p = dir + "/" + e->d_name;
         struct stat st;
         if (stat(p.c_str(), &st) != 0) {
@@ -108,8 +95,7 @@ int SourceDriver::MkDir(const std::string&, int) { return 0; }
 int SourceDriver::Remove(const std::string&) { return 0; }
 int SourceDriver::Delete(std::vector<int>*) { return 0; }
 std::string SourceDriver::GetName(int row) {
-    if (row < 0 || static_cast<size_t>(row) >= m_listing.size()) return std::string();
-    return m_listing[row].name;
+    return IsRow(row) ? m_listing[row].name : std::string();
 }
 void SourceDriver::Info(const std::string&) {}
 const char* SourceDriver::GetVersion() { return nullptr; }
@@ -119,9 +105,7 @@ void SourceDriver::ReportError() {
     if (m_error <= 0) return;
     // Exit statuses come as wait statuses: the number sits in the high byte.
     if (m_error > 256) m_error >>= 8;
-    wxString msg = wxString::Format("Error: %d\n", m_error) + HostText(m_errPath) + "\n" +
-                   HostText(strerror(m_error));
-    wxMessageBox(msg, "Problem!", wxOK | wxICON_EXCLAMATION, nullptr);
+    ShowProblem("Error: " + std::to_string(m_error) + "\n" + m_errPath + "\n" + strerror(m_error));
 }
 
 void SourceDriver::ReportAndClearError() {
@@ -131,11 +115,11 @@ void SourceDriver::ReportAndClearError() {
 }
 
 int SourceDriver::EnterTempDir(char** saved, char** tmp) {
-    char* block = new char[2 * kPathRoom]();
+    char* block = new char[2 * kHostPathRoom]();
     *saved = block;
-    *tmp = block + kPathRoom;
+    *tmp = block + kHostPathRoom;
     // Without a way back the copy must not start.
-    if (!getcwd(*saved, kPathRoom)) {
+    if (!getcwd(*saved, kHostPathRoom)) {
         (*saved)[0] = '\0';
         return -1;
     }
@@ -166,7 +150,7 @@ int SourceDriver::RemoveTree(const char* path) {
     DIR* d = OpenDirNoFollow(path);
     if (!d) return 0;
     while (dirent* e = readdir(d)) {
-        if (IsDotOrDotDot(e->d_name)) continue;
+        if (IsDotName(e->d_name)) continue;
         std::string p = std::string(path) + "/" + e->d_name;
         struct stat st;
         // lstat: a link is removed itself, never what it points to.
@@ -198,6 +182,10 @@ void SourceDriver::StartProgress(const char* label) {
     m_progress->StartBusy();
 }
 
+void SourceDriver::ShowItem(const std::string& text) {
+    if (m_progress) m_progress->SetItemText(HostText(text));
+}
+
 void SourceDriver::EndProgress() {
     if (!m_progress) return;
     m_progress->Close(false);
@@ -220,9 +208,11 @@ int CompareNoCase(const std::string& a, const std::string& b) {
 bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == -1; }
 
 void SortListing(std::vector<SourceEntry>& listing) {
+    // The key is a group letter ('a' directories, 'z' the rest) before the
+    // name: the group decides first, then the name, without building keys.
     std::sort(listing.begin(), listing.end(), [](const SourceEntry& x, const SourceEntry& y) {
-        std::string kx = (IsDirMode(x.mode) ? "a" : "z") + x.name;
-        std::string ky = (IsDirMode(y.mode) ? "a" : "z") + y.name;
-        return LessNoCase(kx, ky);
+        bool dx = IsDirMode(x.mode), dy = IsDirMode(y.mode);
+        if (dx != dy) return dx;
+        return LessNoCase(x.name, y.name);
     });
 }

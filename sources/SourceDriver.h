@@ -11,6 +11,9 @@
 class ProgressDialog;
 class wxWindow;
 
+// Room for one host path with its terminator, as the drivers keep them.
+const size_t kHostPathRoom = 259;
+
 class SourceDriver {
 public:
     SourceDriver();
@@ -46,6 +49,11 @@ public:
     // closes it and clears m_progress.
     void StartProgress(const char* label);
     void EndProgress();
+    // The progress dialog's item text, while one runs.
+    void ShowItem(const std::string& text);
+
+    // Whether row indexes m_listing (rows come from the pane).
+    bool IsRow(int row) const { return row >= 0 && static_cast<size_t>(row) < m_listing.size(); }
 
     std::vector<SourceEntry> m_listing;
     std::string m_curDir;

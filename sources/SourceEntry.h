@@ -29,3 +29,6 @@ enum {
 // A directory by its file-type bits only: a host device or socket also carries
 // 0x4000 in its mode and must not be taken for a directory.
 inline bool IsDirMode(int mode) { return (mode & 0xF000) == MODE_DIR; }
+
+// The two pseudo entries of every listing, which no copy or delete takes.
+inline bool IsDotName(const std::string& name) { return name == "." || name == ".."; }

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "MainApp.h"
+#include "HostText.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ const size_t kLongestLine = 255;
 // byte for byte rather than not at all, and a NUL, which the text control
 // would refuse together with all the rest, shows as the replacement mark.
 wxString LineText(const std::string& bytes) {
-    wxString text = wxString::FromUTF8(bytes.c_str(), bytes.size());
-    if (text.empty() && !bytes.empty()) text = wxString(bytes.c_str(), wxConvISO8859_1, bytes.size());
+    wxString text = HostText(bytes);
     text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
     return text;
 }

@@ -8,26 +8,16 @@
 
 #include <unistd.h>
 
-#include <wx/msgdlg.h>
 
 #include "CommandText.h"
 #include "ProgressDialog.h"
 #include "VolkitLines.h"
-
-namespace {
-
-wxString FromNative(const std::string& s) { return wxString(s.c_str(), *wxConvFileName); }
-
-void Problem(const std::string& message) {
-    wxMessageBox(FromNative(message), "Problem!", wxOK | wxICON_EXCLAMATION);
-}
-
-}  // namespace
+#include "HostText.h"
 
 VolkitDriver::VolkitDriver(std::string file) : m_childPipe(nullptr), m_process(nullptr), m_fileReadOnly(false) {
     m_medium = file;
     if (StartSession(file) != 0) {
-        Problem("Error running volkit\n" + file + "\n" + m_startError);
+        ShowProblem("Error running volkit\n" + file + "\n" + m_startError);
         m_error = -1;
         return;
     }
@@ -35,10 +25,7 @@ VolkitDriver::VolkitDriver(std::string file) : m_childPipe(nullptr), m_process(n
     std::string line;
     while (ReadReplyLine(&line)) m_version = line;
     if (ToolTooOld()) {
-        int min = MinToolVersion();
-        Problem("volkit version mismatch\nMinimum required version is " + std::to_string(min / 100) + "." +
-                std::to_string(min % 100));
-        m_error = -1;
+        ShowVersionMismatch("volkit");
         return;
     }
     m_error = 0;
@@ -143,10 +130,6 @@ void VolkitDriver::ListEntries(std::vector<SourceEntry>& out) {
     while (ReadReplyLine(&line)) out.push_back(ReadLsLine(line));
 }
 
-std::string VolkitDriver::GetName(int row) {
-    if (row < 0 || (size_t)row >= m_listing.size()) return std::string();
-    return m_listing[row].name;
-}
 
 bool VolkitDriver::Refused(const std::string& value, bool blanksAllowed) {
     if (blanksAllowed ? !HasLineBreak(value) : FitsOneWord(value)) return false;
@@ -155,9 +138,6 @@ bool VolkitDriver::Refused(const std::string& value, bool blanksAllowed) {
     return true;
 }
 
-void VolkitDriver::ShowItem(const std::string& text) {
-    if (m_progress) m_progress->SetItemText(FromNative(text));
-}
 
 std::string VolkitDriver::WorkDirBase() {
     char buf[PATH_MAX];

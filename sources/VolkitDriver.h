@@ -19,14 +19,12 @@ public:
 
     int LoadDir(std::string dir) override;
     void SetDir(const std::string& dir) override;
-    int CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) override;
     int CopyInFile(const std::string& relNativePath) override;
     int CopyOut(std::vector<int>* rows, SourceDriver* dst) override;
     int Extract(const std::string& nativeFile, const std::string& qlName) override;
     int Format(wxWindow* parent) override;
     int MkDir(const std::string& name, int mode) override;
     int Delete(std::vector<int>* rows) override;
-    std::string GetName(int row) override;
     void Info(const std::string& nativeFile) override;
     short SetMode(short qxlMode) override;
     int MinToolVersion() override;
@@ -49,7 +47,6 @@ private:
     // carry; true when refused. A label may hold blanks (it is the last
     // word), any other value may not.
     bool Refused(const std::string& value, bool blanksAllowed = false);
-    void ShowItem(const std::string& text);
 
     // The process working directory followed by "/"; empty when it cannot
     // be read.

@@ -1,42 +1,18 @@
 #include "VolkitLines.h"
 
-#include <cctype>
 #include <climits>
 #include <cstring>
 
 #include "ToolDate.h"
+#include "ToolText.h"
 
 namespace {
 
 const char kEndOfReply[] = "EOM\b\b\b";
 
-// Columns from..to of a line; the part beyond its end reads as empty.
-std::string Columns(const std::string& line, size_t from, size_t to) {
-    if (from >= line.size()) return std::string();
-    return line.substr(from, to - from + 1);
-}
 
 bool ColumnIs(const std::string& line, size_t col, char c) { return col < line.size() && line[col] == c; }
 
-// A leading decimal integer like strtol: blanks skipped, optional sign, none
-// gives 0; saturates instead of overflowing. pos moves past what was read.
-long long LeadingNumber(const std::string& text, size_t& pos) {
-    size_t i = pos;
-    while (i < text.size() && isspace((unsigned char)text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || !isdigit((unsigned char)text[i])) return 0;  // pos unchanged
-    long long value = 0;
-    while (i < text.size() && isdigit((unsigned char)text[i])) {
-        if (value < LLONG_MAX / 100) value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    pos = i;
-    return negative ? -value : value;
-}
 
 int ClampInt(long long v) {
     if (v > INT_MAX) return INT_MAX;
@@ -55,10 +31,10 @@ std::string CutReplyLine(const std::string& raw) {
 
 SourceEntry ReadLsLine(const std::string& line) {
     SourceEntry e;
-    e.name = Columns(line, 0, 35);
+    e.name = LineField(line, 0, 36);
     size_t end = e.name.find_last_not_of(' ');
     if (end != std::string::npos) e.name.erase(end + 1);  // all blanks: kept as they are
-    std::string size = Columns(line, 37, 45);
+    std::string size = LineField(line, 37, 9);
     size_t pos = 0;
     e.size = (int32_t)LeadingNumber(size, pos);  // nine columns always fit
     if (ColumnIs(line, 53, '(')) {
@@ -66,7 +42,7 @@ SourceEntry ReadLsLine(const std::string& line) {
         e.date = -1;
     } else {
         e.mode = ColumnIs(line, 65, '(') ? MODE_EXEC_FILE : MODE_FILE;
-        e.date = ToolDateToTime(Columns(line, 47, 63));
+        e.date = ToolDateToTime(LineField(line, 47, 17));
     }
     return e;
 }
@@ -116,13 +92,6 @@ bool HasLineBreak(const std::string& value) { return value.find_first_of("\r\n")
 
 bool FitsOneWord(const std::string& value) { return !HasLineBreak(value) && value.find(' ') == std::string::npos; }
 
-bool IsUnsafeHostName(const std::string& name) {
-    return name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos;
-}
+bool IsUnsafeHostName(const std::string& name) { return !name.empty() && LeavesHostDir(name); }
 
-std::string QlNameOfHostPath(const std::string& relPath) {
-    std::string name = relPath;
-    for (char& c : name)
-        if (c == '/' || c == '.') c = '_';
-    return name;
-}
+std::string QlNameOfHostPath(const std::string& relPath) { return QlNameForHostFile("", relPath); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SourceEntry.h"
+#include "ToolText.h"
 
 // The end-of-reply line: "EOM" and three backspaces; anything after them
 // does not matter.
@@ -35,7 +36,8 @@ bool HasLineBreak(const std::string& value);
 bool FitsOneWord(const std::string& value);
 
 // A name from the container that must not become part of a host path: it
-// would name the directory itself, its parent, or a place elsewhere.
+// would name the directory itself, its parent, or a place elsewhere (an
+// empty name is left to the tool).
 bool IsUnsafeHostName(const std::string& name);
 
 // The QL name of a host file given by its relative path.

@@ -10,44 +10,21 @@
 
 #include "QxlFormatDialog.h"
 #include "VolkitLines.h"
+#include "HostText.h"
 
 namespace {
 
 const size_t kMaxQlName = 36;
-
-bool IsPseudo(const std::string& name) { return name == "." || name == ".."; }
 
 std::string StripPrefix(const std::string& path, const std::string& prefix) {
     if (path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
     return path;
 }
 
-std::string FromWx(const wxString& s) {
-    wxCharBuffer b = s.mb_str(*wxConvFileName);
-    return b.data() ? std::string(b.data()) : std::string();
-}
 
-wxString ToWx(const std::string& s) { return wxString(s.c_str(), *wxConvFileName); }
 
 }  // namespace
 
-int VolkitDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
-    m_error = 0;
-    StartProgress("Copying:");
-    for (size_t i = 0; rows && nativeSrc && i < rows->size() && m_error == 0; ++i) {
-        int row = (*rows)[i];
-        if (row < 0 || (size_t)row >= nativeSrc->m_listing.size()) continue;
-        SourceEntry entry = nativeSrc->m_listing[row];
-        if (IsPseudo(entry.name)) continue;
-        if (IsDirMode(entry.mode))
-            CopyInTree(entry.name);
-        else
-            CopyInFile(entry.name);
-    }
-    EndProgress();
-    ReportAndClearError();
-    return 0;
-}
 
 int VolkitDriver::CopyInFile(const std::string& relNativePath) {
     std::string base = WorkDirBase();
@@ -93,7 +70,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     }
     for (size_t i = 0; rows && i < rows->size() && m_error == 0; ++i) {
         int row = (*rows)[i];
-        if (row < 0 || (size_t)row >= m_listing.size()) continue;
+        if (!IsRow(row)) continue;
         std::string name = GetName(row);
         // Nothing taken from the container lands outside the directory
         // being written.
@@ -118,7 +95,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
 }
 
 void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, int kind, SourceDriver* dst) {
-    if (IsPseudo(dirName)) return;
+    if (IsDotName(dirName)) return;
     if (kind == WALK_COPY_OUT && IsUnsafeHostName(dirName)) return;
     // Refused before "cd": a walk that stayed in the parent would list, and
     // in a delete remove, the parent's entries.
@@ -202,9 +179,9 @@ int VolkitDriver::Delete(std::vector<int>* rows) {
     std::string base = WorkDirBase();
     for (size_t i = 0; rows && i < rows->size() && m_error == 0; ++i) {
         int row = (*rows)[i];
-        if (row < 0 || (size_t)row >= m_listing.size()) continue;
+        if (!IsRow(row)) continue;
         std::string name = GetName(row);
-        if (IsPseudo(name)) continue;
+        if (IsDotName(name)) continue;
         if (IsDirMode(m_listing[row].mode)) {
             std::string hostPath = base;
             WalkTree(name, hostPath, WALK_DELETE, nullptr);
@@ -242,15 +219,15 @@ int VolkitDriver::Format(wxWindow* parent) {
     ReadInfoSize(line, sizeMb);
     DrainReply();
 
-    wxString fileText = ToWx(file);
-    wxString labelText = ToWx(label);
+    wxString fileText = HostText(file);
+    wxString labelText = HostText(label);
     QxlFormatDialog* dialog = new QxlFormatDialog(parent, "Disk Format", &fileText, &labelText, &sizeMb);
     int answer = dialog->ShowModal();
     dialog->Destroy();
     if (answer != wxID_OK) return 0;
 
-    file = FromWx(fileText);
-    label = FromWx(labelText);
+    file = HostBytes(fileText);
+    label = HostBytes(labelText);
     // The label is the command's last word and may hold blanks.
     if (Refused(file) || Refused(label, true)) {
         ReportError();

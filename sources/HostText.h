@@ -1,0 +1,17 @@
+// Host bytes (file names, texts from a medium or a tool) on the screen, and
+// typed text back as host bytes; the "Problem!" box of the drivers.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// As UTF-8 when the bytes are, else byte for byte (Latin-1): never empty
+// for bytes that are not.
+wxString HostText(const std::string& bytes);
+// Typed text as the host's bytes (UTF-8).
+std::string HostBytes(const wxString& text);
+
+// The modal error box with caption "Problem!", an exclamation icon and no
+// parent window.
+void ShowProblem(const std::string& message);
