@@ -1,5 +1,7 @@
 #include "CoreTestUtil.h"
 
+#include "TestEnv.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -26,10 +28,6 @@ void RecordingDriver::Record(const std::string& call) {
     }
 }
 
-std::string CurrentDir() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? buf : "";
-}
 
 void MakeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + path);

@@ -24,7 +24,6 @@ private:
     void Record(const std::string& call);
 };
 
-std::string CurrentDir();
 void MakeDir(const std::string& path);
 void MakeLink(const std::string& target, const std::string& link);
 // A Unix-domain socket: its mode (0xC000) carries the bit 0x4000 of a directory.

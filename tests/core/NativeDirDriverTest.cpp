@@ -71,7 +71,7 @@ TEST_F(NativeDirDriverTest, ConstructionEntersConfiguredDirectory) {
     EXPECT_TRUE(drv.m_writable);
     EXPECT_EQ(drv.m_error, 0);
     EXPECT_EQ(drv.m_curDir, m_dir + "/sub");
-    EXPECT_EQ(CurrentDir(), m_dir + "/sub");
+    EXPECT_EQ(testenv::CurrentDir(), m_dir + "/sub");
     EXPECT_TRUE(drv.m_listing.empty());  // read only by LoadDir
     EXPECT_EQ(drv.SetMode(0), 1);
     EXPECT_EQ(drv.GetVersion(), nullptr);
@@ -115,7 +115,7 @@ TEST_F(NativeDirDriverTest, RootListsOneDotAndSortedEntries) {
     NativeDirDriver drv("/");
     drv.LoadDir(".");
     EXPECT_EQ(drv.m_path, "/");
-    EXPECT_EQ(CurrentDir(), "/");
+    EXPECT_EQ(testenv::CurrentDir(), "/");
     EXPECT_EQ(CountNamed(drv, "."), 1);
     EXPECT_GT(drv.m_listing.size(), 2u);
     ExpectListingOrder(drv);
@@ -156,7 +156,7 @@ TEST_F(NativeDirDriverTest, DirectoryThatCannotBeEnteredKeepsThePlace) {
     for (const char* target : {"plainfile", "dangling", "missing", ""}) {
         drv.LoadDir(target);
         EXPECT_EQ(drv.m_path, m_dir) << target;
-        EXPECT_EQ(CurrentDir(), m_dir) << target;
+        EXPECT_EQ(testenv::CurrentDir(), m_dir) << target;
         EXPECT_NE(Find(drv, "plainfile"), nullptr) << target;
     }
 }
@@ -241,7 +241,7 @@ TEST_F(NativeDirDriverTest, PathTooLongForItsPlaceIsNotEntered) {
     NativeDirDriver drv(m_dir);
     drv.LoadDir(rel);
     EXPECT_EQ(drv.m_path, m_dir);
-    EXPECT_EQ(CurrentDir(), m_dir);
+    EXPECT_EQ(testenv::CurrentDir(), m_dir);
     EXPECT_LE(drv.m_curDir.size(), 258u);
 }
 

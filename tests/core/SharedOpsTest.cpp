@@ -322,7 +322,7 @@ TEST_F(TempDirTest, EntersFreshDirectoryAndLeavesNothingBehind) {
     ASSERT_NE(tmp, nullptr);
     std::string tmpName = tmp;
     EXPECT_EQ(std::string(saved), m_start);
-    EXPECT_EQ(CurrentDir(), tmpName);
+    EXPECT_EQ(testenv::CurrentDir(), tmpName);
     EXPECT_NE(tmpName.find("KORVEL."), std::string::npos);
     EXPECT_NE(tmpName, m_start);
     // What a copy leaves there goes with the directory.
@@ -330,7 +330,7 @@ TEST_F(TempDirTest, EntersFreshDirectoryAndLeavesNothingBehind) {
     WriteFile("sub/file", "data");
     WriteFile("top", "t");
     drv.LeaveTempDir(saved, tmp);
-    EXPECT_EQ(CurrentDir(), m_start);
+    EXPECT_EQ(testenv::CurrentDir(), m_start);
     EXPECT_FALSE(Exists(tmpName));
 }
 
@@ -344,7 +344,7 @@ TEST_F(TempDirTest, EachCopyGetsItsOwnDirectory) {
     ASSERT_EQ(drv.EnterTempDir(&s2, &t2), 0);
     EXPECT_NE(std::string(t2), first);
     drv.LeaveTempDir(s2, t2);
-    EXPECT_EQ(CurrentDir(), m_start);
+    EXPECT_EQ(testenv::CurrentDir(), m_start);
 }
 
 // The runner's names are "<dir>/KORVEL.<pid>.<counter>.TMP": the one after
@@ -372,10 +372,10 @@ TEST_F(TempDirTest, DirectoryMadeBySomeoneElseIsNeitherEnteredNorRemoved) {
     char* tmp = nullptr;
     EXPECT_EQ(drv.EnterTempDir(&saved, &tmp), -1);
     EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(CurrentDir(), m_start);
+    EXPECT_EQ(testenv::CurrentDir(), m_start);
     EXPECT_EQ(std::string(tmp), planted);  // named for the error message
     drv.LeaveTempDir(saved, tmp);
-    EXPECT_EQ(CurrentDir(), m_start);
+    EXPECT_EQ(testenv::CurrentDir(), m_start);
     EXPECT_TRUE(Exists(planted + "/theirs"));
 }
 
@@ -389,16 +389,16 @@ TEST_F(TempDirTest, FileWhereTheDirectoryWouldGoMeansStayingHere) {
     RecordingDriver drv;
     char *saved, *tmp;
     EXPECT_EQ(drv.EnterTempDir(&saved, &tmp), -1);
-    EXPECT_EQ(CurrentDir(), m_start);
+    EXPECT_EQ(testenv::CurrentDir(), m_start);
     drv.LeaveTempDir(saved, tmp);
     EXPECT_EQ(testenv::ReadFile(planted), "not a directory");
 }
 
 TEST(LeaveTempDirTest, NullTextsAreHarmless) {
     RecordingDriver drv;
-    std::string here = CurrentDir();
+    std::string here = testenv::CurrentDir();
     drv.LeaveTempDir(nullptr, nullptr);
-    EXPECT_EQ(CurrentDir(), here);
+    EXPECT_EQ(testenv::CurrentDir(), here);
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ std::string Command(const std::vector<std::string>& args) {
     return command;
 }
 
-std::string WorkDir() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? buf : "";
-}
 
 std::string Std(const wxString& s) { return std::string(s.utf8_str()); }
 
@@ -87,14 +83,14 @@ ProgressTexts TextsOf(ProgressDialog* dialog) {
 }
 
 int RecordingDst::MkDir(const std::string& name, int) {
-    calls.push_back(Call{"MkDir", name, WorkDir(), "", false});
+    calls.push_back(Call{"MkDir", name, testenv::CurrentDir(), "", false});
     if (onCall) onCall(calls.back());
     return 0;
 }
 
 int RecordingDst::CopyInFile(const std::string& relNativePath) {
     bool existed = testenv::Exists(relNativePath);
-    calls.push_back(Call{"CopyInFile", relNativePath, WorkDir(), testenv::ReadFile(relNativePath), existed});
+    calls.push_back(Call{"CopyInFile", relNativePath, testenv::CurrentDir(), testenv::ReadFile(relNativePath), existed});
     if (onCall) onCall(calls.back());
     return 0;
 }

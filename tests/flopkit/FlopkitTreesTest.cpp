@@ -54,10 +54,6 @@ int Row(const SourceDriver& d, const std::string& name) {
     return -1;
 }
 
-std::string Cwd() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? buf : "";
-}
 
 TEST(BelongsToWalk, TakesTheDirectoryAndEverythingUnderIt) {
     struct Case {
@@ -210,7 +206,7 @@ TEST_F(TreeTest, CopyOutThroughATemporaryDirectoryIntoADestination) {
         }
     }
     // Back in the host directory, which got nothing; the temporary one is gone.
-    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_EQ(testenv::CurrentDir(), m_host);
     EXPECT_TRUE(Tree(m_host).empty());
     EXPECT_FALSE(testenv::Exists(dst.calls[0].cwd));
 
@@ -234,7 +230,7 @@ TEST_F(TreeTest, AbortEndsTheCopyAndLeavesNoTemporaryDirectory) {
     Strings calls;
     for (const auto& c : dst.calls) calls.push_back(c.kind + " " + c.arg);
     EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b", "CopyInFile a/b/f.txt"}));
-    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_EQ(testenv::CurrentDir(), m_host);
     ASSERT_FALSE(dst.calls.empty());
     EXPECT_FALSE(testenv::Exists(dst.calls[0].cwd));
     EXPECT_TRUE(Tree(m_host).empty());
@@ -298,7 +294,7 @@ TEST_F(TreeTest, AbortBeforeTheFirstFileLeavesTheHostAlone) {
     }
     EXPECT_TRUE(dst.calls.empty());
     EXPECT_TRUE(Tree(m_host).empty());
-    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_EQ(testenv::CurrentDir(), m_host);
 }
 
 TEST_F(TreeTest, FilesCopiedOverExistingHostFilesReplaceThemWhole) {
@@ -351,7 +347,7 @@ TEST_F(TreeTest, NoTemporaryDirectoryMeansNothingIsCopied) {
     d->CopyOut(&rows, &dst);
     EXPECT_TRUE(Runs().empty());
     EXPECT_TRUE(dst.calls.empty());
-    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_EQ(testenv::CurrentDir(), m_host);
     EXPECT_TRUE(Tree(m_host).empty());
     EXPECT_TRUE(Tree(taken).empty());
     ASSERT_EQ(modal.Seen().size(), 1u);
@@ -391,7 +387,7 @@ TEST_F(TreeTest, ErrorEndsTheCopyIsShownOnceAndLeavesNoTemporaryDirectory) {
     EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b", "CopyInFile a/b/f.txt"}));
     ASSERT_FALSE(dst.calls.empty());
     EXPECT_FALSE(testenv::Exists(dst.calls[0].cwd));
-    EXPECT_EQ(Cwd(), m_host);
+    EXPECT_EQ(testenv::CurrentDir(), m_host);
     EXPECT_EQ(d.m_error, 0);
     EXPECT_EQ(d.m_errPath, "");
 }

@@ -106,6 +106,11 @@ int RunUnprivileged(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
+std::string CurrentDir() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

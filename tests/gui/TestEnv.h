@@ -25,6 +25,9 @@ std::string MakeScratchDir(const std::string& hint = "t", int mode = 0700);
 // open to that user (MakeScratchDir(hint, 0777)).
 int RunUnprivileged(const std::function<int()>& body);
 
+// The process's current directory; empty when it cannot be read.
+std::string CurrentDir();
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);

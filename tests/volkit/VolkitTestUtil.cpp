@@ -36,10 +36,6 @@ std::string EncodePath(const std::string& path) {
 
 
 
-std::string Cwd() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? buf : "";
-}
 
 }  // namespace
 
@@ -119,14 +115,14 @@ ToolLog ReadToolLog(const std::string& file) {
 }
 
 int RecordingDriver::MkDir(const std::string& name, int mode) {
-    m_calls.push_back({"mkdir " + name + " " + std::to_string(mode), "", Cwd(), ""});
+    m_calls.push_back({"mkdir " + name + " " + std::to_string(mode), "", testenv::CurrentDir(), ""});
     return 0;
 }
 
 int RecordingDriver::CopyInFile(const std::string& relNativePath) {
     std::string label;
     if (m_source && m_source->m_progress) label = m_source->m_progress->m_item->GetLabel().ToStdString();
-    m_calls.push_back({"file " + relNativePath, testenv::ReadFile(relNativePath), Cwd(), label});
+    m_calls.push_back({"file " + relNativePath, testenv::ReadFile(relNativePath), testenv::CurrentDir(), label});
     return 0;
 }
 
