@@ -570,3 +570,11 @@ void PipeClose(ChildPipe* pipe) {
     ReapOrphans();
     delete pipe;
 }
+
+void RestoreChildSignal() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
+}

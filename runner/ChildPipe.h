@@ -54,6 +54,11 @@ int PipePuts(const char* text, ChildPipe* pipe);
 
 // Waits at most 500 ms, then ends the child with SIGKILL and collects it.
 void WaitOrTerminate(ProcessHandle process);
+// Programs call this at start-up, before any child is started: a SIGCHLD
+// that whoever started us ignored survives exec, and with it the system
+// reaps our children itself, so no exit status could ever be read.
+void RestoreChildSignal();
+
 // Closes the record; a child still running is collected later (at a later
 // start or close, or at exit), never signalled.
 void PipeClose(ChildPipe* pipe);

@@ -15,9 +15,10 @@
 #include "CommandText.h"
 #include "DensityDialog.h"
 #include "FlopkitLines.h"
+#include "HostText.h"
+#include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
-#include "HostText.h"
 
 namespace {
 

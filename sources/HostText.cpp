@@ -1,7 +1,5 @@
 #include "HostText.h"
 
-#include <wx/msgdlg.h>
-
 wxString HostText(const std::string& bytes) {
     wxString text = wxString::FromUTF8(bytes.c_str(), bytes.size());
     if (text.empty() && !bytes.empty()) text = wxString(bytes.c_str(), wxConvISO8859_1, bytes.size());
@@ -11,8 +9,4 @@ wxString HostText(const std::string& bytes) {
 std::string HostBytes(const wxString& text) {
     wxScopedCharBuffer b = text.utf8_str();
     return b.data() ? std::string(b.data(), b.length()) : std::string();
-}
-
-void ShowProblem(const std::string& message) {
-    wxMessageBox(HostText(message), "Problem!", wxOK | wxICON_EXCLAMATION, nullptr);
 }

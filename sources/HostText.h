@@ -1,5 +1,6 @@
 // Host bytes (file names, texts from a medium or a tool) on the screen, and
-// typed text back as host bytes; the "Problem!" box of the drivers.
+// typed text back as host bytes. Needs only wx's base library, so both
+// programs share it.
 #pragma once
 
 #include <string>
@@ -11,7 +12,3 @@
 wxString HostText(const std::string& bytes);
 // Typed text as the host's bytes (UTF-8).
 std::string HostBytes(const wxString& text);
-
-// The modal error box with caption "Problem!", an exclamation icon and no
-// parent window.
-void ShowProblem(const std::string& message);

@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostText.h"
 #include "MainApp.h"
+#include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
-#include "HostText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ToolDriver.h"
 
-#include "HostText.h"
+#include "ProblemBox.h"
 
 const char* ToolDriver::GetVersion() { return m_version.c_str(); }
 

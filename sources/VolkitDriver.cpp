@@ -10,9 +10,9 @@
 
 
 #include "CommandText.h"
+#include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "VolkitLines.h"
-#include "HostText.h"
 
 VolkitDriver::VolkitDriver(std::string file) : m_childPipe(nullptr), m_process(nullptr), m_fileReadOnly(false) {
     m_medium = file;
