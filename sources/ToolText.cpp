@@ -36,3 +36,7 @@ std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPa
 bool LeavesHostDir(const std::string& part) {
     return part.empty() || part == "." || part == ".." || part.find_first_of("/\\:") != std::string::npos;
 }
+
+bool ReadsAsOption(const std::string& value) { return !value.empty() && value[0] == '-'; }
+
+std::string NotAnOption(const std::string& path) { return ReadsAsOption(path) ? "./" + path : path; }

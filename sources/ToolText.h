@@ -22,3 +22,10 @@ std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPa
 // A name part from a medium that must not become part of a host path: it
 // would name the directory being written, its parent, or a place elsewhere.
 bool LeavesHostDir(const std::string& part);
+
+// Neither tool's command line has an end-of-options mark: a value that
+// begins with '-' could be read as an option wherever it stands.
+bool ReadsAsOption(const std::string& value);
+// A relative host path (or device) that would read as an option, with "./"
+// in front; any other path unchanged.
+std::string NotAnOption(const std::string& path);
