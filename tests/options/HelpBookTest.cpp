@@ -1,7 +1,7 @@
 // korvel's help book, read by the toolkit's HTML help controller as the main
 // window opens it: the book file in the help directory, shown at "Main page".
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +89,19 @@ TEST_F(HelpBookTest, ContentsNameEveryPageAndEachOneOpens) {
     PumpEvents();
 }
 
+// The quoted values that follow each mark in a text, as in href="...".
+std::vector<std::string> QuotedAfter(const std::string& text, const std::string& mark) {
+    std::vector<std::string> found;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        at += mark.size();
+        size_t end = text.find('"', at);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
 // Every page the project file lists exists, and every link on every page
 // leads to a page and anchor of the book.
 TEST(HelpPagesTest, LinksStayInsideTheBook) {
@@ -96,22 +109,27 @@ TEST(HelpPagesTest, LinksStayInsideTheBook) {
     size_t files = project.find("[FILES]");
     ASSERT_NE(files, std::string::npos);
     std::set<std::string> pages;
-    std::regex line(R"(([A-Za-z0-9_.-]+\.html))");
-    std::string list = project.substr(files);
-    for (std::sregex_iterator it(list.begin(), list.end(), line), end; it != end; ++it) pages.insert((*it)[1]);
+    std::istringstream list(project.substr(files + 7));
+    std::string line;
+    while (std::getline(list, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') break;
+        if (!line.empty()) pages.insert(line);
+    }
     EXPECT_EQ(pages, (std::set<std::string>{"main.html", "panes.html", "copying.html", "commands.html",
                                             "options.html"}));
-    std::regex href("href=\"([^\"]*)\"");
+    size_t links = 0;
     for (const std::string& page : pages) {
         std::string text = testenv::ReadFile(kHelpDir + "/" + page);
         ASSERT_FALSE(text.empty()) << page;
         EXPECT_NE(text.find("<title>"), std::string::npos) << page;
-        for (std::sregex_iterator it(text.begin(), text.end(), href), end; it != end; ++it) {
-            std::string link = (*it)[1];
+        for (const std::string& link : QuotedAfter(text, "href=\"")) {
             EXPECT_EQ(link.find("://"), std::string::npos) << page << " links outside the book: " << link;
             ExpectLinkResolves(link, page);
+            ++links;
         }
     }
+    EXPECT_GE(links, 4u) << "the main page alone links to four pages";
 }
 
 }  // namespace
