@@ -178,7 +178,7 @@ OptionsDialog::OptionsDialog(wxWindow* parent, const wxString& title)
 
     AddOkCancelAndLine(panel, m_modeBox);
     for (wxWindow* child : panel->GetChildren())
-        if (wxDynamicCast(child, wxStaticLine)) m_line = child;
+        if (dynamic_cast<wxStaticLine*>(child)) m_line = child;
 
     // A kind outside the three (a store edited by hand) checks no box: its
     // index would name a box of the other pane or none at all.
