@@ -108,8 +108,9 @@ bool IsExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The usual program search, done before fork so that the child only has to
-// exec. A name with a slash is used as it is.
+// The usual program search, done here before the start, so that posix_spawn
+// is handed a full path and a program that is missing or cannot be run is
+// told before anything is started. A name with a slash is used as it is.
 bool FindProgram(const std::string& name, std::string& path) {
     if (name.empty()) {
         errno = ENOENT;
@@ -384,7 +385,9 @@ void ReportWinError(int ok, char** err) {
 }
 
 ChildPipe* PipeOpen(const char* command, const char* mode, char** err) {
-    if (!mode || mode[0] != 'r') {
+    // The parent only ever reads such a child; "rb", "r+" and the like are
+    // no modes of ours.
+    if (!mode || strcmp(mode, "r") != 0) {
         errno = EINVAL;
         ReportWinError(0, err);
         return nullptr;

@@ -41,6 +41,7 @@ struct ChildPipe {
 // describing errno.
 void ReportWinError(int ok, char** err);
 
+// mode is "r", the only one: any other gives NULL (EINVAL), nothing started.
 ChildPipe* PipeOpen(const char* command, const char* mode, char** err);
 int PipeOpenDuplex(ChildPipe** pipe, ProcessHandle* process, const char* command, char** err);
 // The exit code; 128 + the signal number for a child killed by a signal.

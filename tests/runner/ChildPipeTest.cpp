@@ -159,6 +159,33 @@ TEST(RunnerStart, ReportWinErrorGivesErrnoText) {
     ReportWinError(0, nullptr);  // no place: nothing happens
 }
 
+// The parent only ever reads a child started by PipeOpen: any other mode
+// is refused before anything is started.
+TEST(RunnerStart, PipeOpenTakesReadModeOnly) {
+    std::string file = testenv::MakeScratchDir("mode") + "/started";
+    std::string command = Sim({"to", file, "line", "started"});
+    for (const char* mode : {"rb", "r+", "rw", "w", "", "R", " r", "r ", "rr"}) {
+        SCOPED_TRACE(std::string("mode \"") + mode + "\"");
+        int before = CountOwnFds();
+        char* err = nullptr;
+        ChildPipe* pipe = PipeOpen(command.c_str(), mode, &err);
+        EXPECT_EQ(pipe, nullptr);
+        PipeClose(pipe);
+        ASSERT_NE(err, nullptr);
+        EXPECT_STREQ(err, strerror(EINVAL));
+        free(err);
+        EXPECT_EQ(CountOwnFds(), before);
+    }
+    EXPECT_EQ(PipeOpen(command.c_str(), nullptr, nullptr), nullptr);
+    // Nothing was started: a child would have written the file by now.
+    EXPECT_EQ(RunAndWait(Sim({"sleep", "50"}).c_str(), nullptr), 0);
+    EXPECT_FALSE(testenv::Exists(file));
+
+    Child c({"line", "read"});
+    ASSERT_NE(c.pipe, nullptr);
+    EXPECT_EQ(Gets(c.pipe), "read\n");
+}
+
 // ---- RunAndWait -----------------------------------------------------------
 
 TEST(RunAndWait, GivesTheExitCode) {
