@@ -225,15 +225,22 @@ bool HasEnded(ProcessHandle process, bool* unknown = nullptr) {
     return false;
 }
 
-void WaitBlocking(ProcessHandle process) {
-    if (!process || process->reaped) return;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(process->pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    process->reaped = 1;
-    process->status = r == process->pid ? status : -1;
+// Looks every millisecond, for at most ms milliseconds, whether the child
+// has ended, collecting it when it has. False when it still runs then, and
+// at once when the wait fails.
+bool EndsWithin(ProcessHandle process, long long ms) {
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        bool unknown = false;
+        if (HasEnded(process, &unknown)) return true;
+        if (unknown) return false;
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000 >= ms) return false;
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // How many bytes wait in the pipe; -1 when that cannot be told.
@@ -537,22 +544,14 @@ int PipePuts(const char* text, ChildPipe* pipe) {
 
 void WaitOrTerminate(ProcessHandle process) {
     if (!process) return;
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        bool unknown = false;
-        if (HasEnded(process, &unknown)) return;
-        if (unknown) break;  // the wait failed: end it
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long long ms = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (ms >= 500) break;
-        struct timespec pause = {0, 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    // Not yet reaped, so the pid is still this child's and safe to signal.
+    if (EndsWithin(process, 500)) return;
+    // Not yet collected (also when the wait failed), so the pid is still
+    // this child's and safe to signal.
     kill(process->pid, SIGKILL);
-    WaitBlocking(process);
+    // A killed child is normally gone at once and collected here. One stuck
+    // in the kernel (I/O on a hung drive) ends only when that I/O returns:
+    // it is not waited for, PipeClose hands it to the later collection.
+    EndsWithin(process, 100);
 }
 
 void PipeClose(ChildPipe* pipe) {

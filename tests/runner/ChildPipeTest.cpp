@@ -11,6 +11,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -417,11 +419,12 @@ TEST(RunnerDuplex, StubbornChildIsEndedAfterHalfASecond) {
     long long took = NowMs() - start;
     EXPECT_GE(took, 490);
     EXPECT_LT(took, 2000);
+    // Ended: the reader sees the end (collecting it, should the kill have
+    // taken longer than WaitOrTerminate looks), a second wait returns at once.
+    EXPECT_EQ(Gets(d.pipe), "(null)");
     ASSERT_TRUE(d.process->reaped);
     EXPECT_TRUE(WIFSIGNALED(d.process->status));
     EXPECT_EQ(WTERMSIG(d.process->status), SIGKILL);
-    // Ended: the reader sees the end, a second wait returns at once.
-    EXPECT_EQ(Gets(d.pipe), "(null)");
     start = NowMs();
     WaitOrTerminate(d.process);
     EXPECT_LT(NowMs() - start, 50);
@@ -642,6 +645,7 @@ TEST_F(RunnerInterrupted, CallsCarryOn) {
     long long start = NowMs();
     WaitOrTerminate(d.process);
     EXPECT_GE(NowMs() - start, 490);
+    EXPECT_EQ(Gets(d.pipe), "(null)");
     EXPECT_TRUE(d.process->reaped);
 }
 
@@ -683,6 +687,7 @@ TEST(RunnerReaping, NoZombiesAfterAMixOfRuns) {
     }
     {
         Duplex stubborn({"serve-stubborn"});
+        closedRunning.push_back(stubborn.pipe->process->pid);
     }
     // Once the closed children have ended, a later call of the runner
     // collects them.
@@ -708,6 +713,86 @@ TEST(RunnerReaping, CloseNeitherWaitsForNorEndsTheChild) {
     EXPECT_EQ(testenv::ReadFile(file), "finished\n");
     EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
     EXPECT_EQ(ZombieChildren(), std::vector<int>());
+}
+
+// The state letter of a process ('Z' for a zombie), 0 when it is gone.
+char ProcessState(int pid) {
+    std::string stat = testenv::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// Keeps a child's end from its parent for a while, as the kernel does with
+// a tool stuck in uninterruptible I/O (a hung drive): a tracer other than
+// the parent learns of the tracee's end first, and until the tracer lets
+// go the parent cannot collect the child, although it has been killed.
+class EndHolder {
+public:
+    EndHolder(int child, int maxMs) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char ok = ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            // Until the test lets go, or at most maxMs. Exiting detaches:
+            // the end of the child then reaches its parent.
+            struct pollfd p = {release[0], POLLIN, 0};
+            poll(&p, 1, maxMs);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char ok = 'n';
+        if (m_pid > 0 && read(ready[0], &ok, 1) != 1) ok = 'n';
+        close(ready[0]);
+        m_holding = ok == 'y';
+    }
+    ~EndHolder() { Release(); }
+    bool Holding() const { return m_holding; }
+    void Release() {
+        if (m_release >= 0) close(m_release);
+        m_release = -1;
+        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+TEST(WaitOrTerminate, DoesNotWaitForAKilledChildThatCannotEnd) {
+    ChildPipe* pipe = nullptr;
+    ProcessHandle process = nullptr;
+    ASSERT_EQ(PipeOpenDuplex(&pipe, &process, Sim({"serve-stubborn"}).c_str(), nullptr), 0);
+    int pid = process->pid;
+    {
+        EndHolder holder(pid, 5000);
+        if (!holder.Holding()) {
+            WaitOrTerminate(process);
+            PipeClose(pipe);
+            GTEST_SKIP() << "this system lets no process trace another";
+        }
+        long long start = NowMs();
+        WaitOrTerminate(process);
+        long long took = NowMs() - start;
+        EXPECT_GE(took, 490);
+        EXPECT_LT(took, 1500) << "waited for a child that could not be collected";
+        EXPECT_FALSE(process->reaped);
+        // It was killed all the same: it is dead, only not yet ours to collect.
+        while (ProcessState(pid) != 'Z' && NowMs() - start < 5000) usleep(1000);
+        EXPECT_EQ(ProcessState(pid), 'Z');
+        PipeClose(pipe);
+    }
+    // Let go, its end reaches us, and the next start of the runner collects it.
+    EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
+    EXPECT_EQ(ZombieChildren(), std::vector<int>());
+    EXPECT_EQ(ProcessState(pid), 0);
 }
 
 // ---- no descriptor stays open in the parent -------------------------------
