@@ -212,6 +212,44 @@ TEST(RunAndWait, ChildHasOnlyTheNullDevice) {
     EXPECT_EQ(testenv::ReadFile(file), "stdin 0\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 /dev/null\n");
 }
 
+// A program started with SIGCHLD ignored (a setting that survives exec) has
+// its children reaped by the system, so no exit status can be read and
+// every run gives -1, until it calls RestoreChildSignal() as the programs
+// do first thing in main.
+TEST(RunAndWait, SigchldIgnoredByOurStarterUntilRestored) {
+    struct Case {
+        void (*disposition)(int);
+        const char* output;
+    } cases[] = {
+        {SIG_IGN, "ignored 1\nbefore -1\nafter 3\n"},
+        {SIG_DFL, "ignored 0\nbefore 3\nafter 3\n"},
+    };
+    std::string command = Sim({"exit", "3"});
+    for (const Case& c : cases) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            signal(SIGCHLD, c.disposition);
+            execl(SIGCHLD_PROBE, SIGCHLD_PROBE, command.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string got;
+        char buf[256];
+        ssize_t n;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, (size_t)n);
+        close(out[0]);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(got, c.output);
+    }
+}
+
 // ---- reading --------------------------------------------------------------
 
 TEST(PipeGets, ChildWithoutOutputEndsAtOnce) {
