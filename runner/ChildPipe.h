@@ -54,9 +54,9 @@ int PipeWrite(const char* buffer, int size, int count, ChildPipe* pipe);
 int PipePuts(const char* text, ChildPipe* pipe);
 
 // Waits at most 500 ms, then ends the child with SIGKILL. A killed child is
-// collected here when it ends at once; one that does not (stuck in the
-// kernel on a hung drive) is not waited for: PipeClose hands it on to the
-// later collection, like any child still running.
+// collected here when it has ended within 100 ms more; one that has not
+// (stuck in the kernel on a hung drive) is not waited for: PipeClose hands
+// it on to the later collection, like any child still running.
 void WaitOrTerminate(ProcessHandle process);
 // Programs call this at start-up, before any child is started: a SIGCHLD
 // that whoever started us ignored survives exec, and with it the system
