@@ -655,6 +655,10 @@ struct FormatCase {
     int result;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << "label " << testing::PrintToString(c.label) << " on " << c.imageBytes << " bytes";
+}
+
 class FormatTest : public FloppyTest, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatTest, DecidesTheDensity) {

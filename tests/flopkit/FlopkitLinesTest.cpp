@@ -30,6 +30,8 @@ struct DirLineCase {
     time_t date;
 };
 
+void PrintTo(const DirLineCase& c, std::ostream* os) { *os << c.what; }
+
 class DirLineTest : public UtcTest, public testing::WithParamInterface<DirLineCase> {};
 
 TEST_P(DirLineTest, ReadsTheColumns) {
@@ -91,6 +93,8 @@ struct VersionCase {
     std::string line;
     int value;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << testing::PrintToString(c.line); }
 
 class VersionTest : public testing::TestWithParam<VersionCase> {};
 
@@ -182,6 +186,8 @@ struct LabelCase {
     bool mark;
     char letter;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << testing::PrintToString(c.label); }
 
 class LabelDensityTest : public testing::TestWithParam<LabelCase> {};
 

@@ -73,24 +73,20 @@ TEST_F(VolkitStartTest, ReadOnlyFileStartsWithoutWriteOptionAndStaysReadOnly) {
     ScopedEnv logEnv("VOLKIT_LOG", log);
     int results[2];
     ASSERT_EQ(pipe(results), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    testenv::RunUnprivileged([&] {
         close(results[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
         int fd = open(trace.c_str(), O_WRONLY | O_TRUNC);
         dup2(fd, 2);
         VolkitDriver* d = new VolkitDriver(box);
         int r[5] = {d->m_error, d->m_fileReadOnly, d->m_writable, d->SetMode(1), d->m_writable};
         delete d;
         (void)!write(results[1], r, sizeof r);
-        _exit(0);
-    }
+        return 0;
+    });
     close(results[1]);
     int r[5] = {9, 9, 9, 9, 9};
     ssize_t got = read(results[0], r, sizeof r);
     close(results[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     ASSERT_EQ(got, (ssize_t)sizeof r);
     EXPECT_EQ(r[0], 0);  // usable
     EXPECT_EQ(r[1], 1);  // m_fileReadOnly
