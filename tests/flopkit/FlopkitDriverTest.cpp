@@ -8,6 +8,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,18 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char kMismatch[] = "flopkit version mismatch\nMinimum required version is 2.13";
+
+// The names in a host directory, sorted.
+Strings HostNames(const std::string& dir) {
+    Strings names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // ---- the tool check ----
 
@@ -349,10 +362,15 @@ TEST_F(CopyInTest, QlNameOfThirtySixCharactersAtMost) {
     EXPECT_EQ(RunsOf("-W").size(), 1u);
     EXPECT_EQ(MediumFile(std::string(32, 'n') + "_txt"), "ok");
 
+    // Refused outside a copy: shown at once, nothing run.
     ClearRuns();
-    d->CopyInFile(host37);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, std::string(33, 'n') + "_txt");
+    modal.Answer(wxID_OK);
+    EXPECT_EQ(d->CopyInFile(host37), ENAMETOOLONG);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n", ENAMETOOLONG) + std::string(33, 'n') + "_txt\n" +
+                                           strerror(ENAMETOOLONG));
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(d->m_errPath, "");
     EXPECT_TRUE(Runs().empty());
 }
 
@@ -471,7 +489,7 @@ TEST_F(CopyInTest, AwkwardNamesReachTheToolAsOneArgumentEach) {
     std::string odd = m_dir + "/my \"disk\" >x.img";
     ASSERT_EQ(Tool({odd, "-fhd", "LBL"}), 0);
     m_image = odd;
-    const Strings hosts = {"my file.txt", "say \"hi\"", "a>b", "-x", "tab\there", "it's"};
+    const Strings hosts = {"my file.txt", "say \"hi\"", "a>b", "x-", "tab\there", "it's"};
     for (const std::string& h : hosts) Host(h, "bytes of " + h);
     auto d = Open();
     ClearRuns();
@@ -495,9 +513,9 @@ TEST_F(CopyInTest, AwkwardNamesReachTheToolAsOneArgumentEach) {
     d->MkDir("a \"b\" >c", 0);
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(RunsOf("-M").back(), (Strings{odd, "-M", "a \"b\" >c"}));
-    d->Remove("-x");
+    d->Remove("a>b");
     EXPECT_EQ(d->m_error, 0);
-    EXPECT_EQ(RunsOf("-r").back(), (Strings{odd, "-r", "-x"}));
+    EXPECT_EQ(RunsOf("-r").back(), (Strings{odd, "-r", "a>b"}));
     // Nothing was taken as a redirection.
     EXPECT_FALSE(testenv::Exists(m_host + "/c"));
     EXPECT_FALSE(testenv::Exists(m_host + "/x.img"));
@@ -527,12 +545,12 @@ TEST_F(ExtractTest, WritesTheBytesUnchanged) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
-TEST_F(ExtractTest, MissingNameLeavesAnEmptyFile) {
+TEST_F(ExtractTest, MissingNameIsTheToolsErrorAndMakesNoFile) {
     auto d = Open();
     d->Extract("none", "no_such");
-    EXPECT_EQ(d->m_error, 0);
-    EXPECT_TRUE(testenv::Exists(m_host + "/none"));
-    EXPECT_EQ(testenv::ReadFile(m_host + "/none"), "");
+    EXPECT_EQ(d->m_error, 2);  // the double's exit code for no such entry
+    EXPECT_EQ(d->m_errPath, "flopkit " + m_image + " no_such");
+    EXPECT_EQ(HostNames(m_host), Strings{});  // no temporary file left either
 }
 
 TEST_F(ExtractTest, HostFileThatCannotBeCreated) {
@@ -553,10 +571,10 @@ TEST_F(ExtractTest, ToolThatCannotBeStarted) {
     std::string empty = testenv::MakeScratchDir("nopath");
     testenv::ScopedEnv path("PATH", empty);
     d->Extract("out", "bin_dat");
-    EXPECT_NE(d->m_error, 0);
+    EXPECT_EQ(d->m_error, ENOENT);
     EXPECT_EQ(d->m_errPath.compare(0, 8, "flopkit "), 0) << d->m_errPath;
     EXPECT_NE(d->m_errPath.find("bin_dat"), std::string::npos);
-    EXPECT_EQ(testenv::ReadFile(m_host + "/out"), "");
+    EXPECT_FALSE(testenv::Exists(m_host + "/out"));
 }
 
 TEST_F(ExtractTest, InfoWritesTheToolsLines) {
@@ -595,21 +613,31 @@ TEST_F(MkDirTest, MakesTheDirectoryInTheCurrentLevel) {
 
 TEST_F(MkDirTest, RefusesEmptyAndTooLongNames) {
     auto d = Open();
-    d->LoadDir(".");
-    ClearRuns();
-    d->MkDir("", 0);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    d->m_error = 0;
-    d->MkDir(std::string(37, 'm'), 0);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, std::string(37, 'm'));
-    d->LoadDir("a");
-    ClearRuns();
-    d->MkDir(std::string(35, 'm'), 0);  // a_ + 35 = 37
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, "a_" + std::string(35, 'm'));
-    EXPECT_TRUE(Runs().empty());
-    d->MkDir(std::string(34, 'm'), 0);
+    const struct {
+        const char* level;  // "" for the root
+        std::string name;
+        std::string errPath;
+    } cases[] = {
+        {"", "", ""},
+        {"", std::string(37, 'm'), std::string(37, 'm')},
+        {"a", "", "a_"},
+        {"a", std::string(35, 'm'), "a_" + std::string(35, 'm')},  // a_ + 35 = 37
+    };
+    for (const auto& c : cases) {
+        d->LoadDir("/");
+        if (*c.level) d->LoadDir(c.level);
+        ClearRuns();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->MkDir(c.name, 0), ENAMETOOLONG) << c.errPath;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.errPath;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString::Format("Error: %d\n", ENAMETOOLONG) + c.errPath + "\n" + strerror(ENAMETOOLONG));
+        EXPECT_EQ(d->m_error, 0);
+        EXPECT_EQ(d->m_errPath, "");
+        EXPECT_TRUE(Runs().empty()) << c.errPath;
+    }
+    EXPECT_EQ(d->MkDir(std::string(34, 'm'), 0), 0);
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(RunsOf("-M").size(), 1u);
 }

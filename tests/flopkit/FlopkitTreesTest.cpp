@@ -384,7 +384,8 @@ TEST_F(TreeTest, ErrorEndsTheCopyIsShownOnceAndLeavesNoTemporaryDirectory) {
     EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\na_b_f_txt\n", EIO) + strerror(EIO));
     Strings calls;
     for (const auto& c : dst.calls) calls.push_back(c.kind + " " + c.arg);
-    EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b", "CopyInFile a/b/f.txt"}));
+    // The file whose read failed is not handed on.
+    EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b"}));
     ASSERT_FALSE(dst.calls.empty());
     EXPECT_FALSE(testenv::Exists(dst.calls[0].cwd));
     EXPECT_EQ(testenv::CurrentDir(), m_host);
@@ -460,7 +461,9 @@ TEST_F(UnsafeNamesTest, NothingUnsafeReachesADestination) {
     Strings calls;
     for (const auto& c : dst.calls) calls.push_back(c.kind + " " + c.arg);
     std::sort(calls.begin(), calls.end());
-    EXPECT_EQ(calls, (Strings{"CopyInFile dd/...esc", "CopyInFile dd/ok", "CopyInFile fine.txt", "MkDir ..dir",
+    // A directory is named as its files will be: "..dir/x" would become
+    // "__dir_x".
+    EXPECT_EQ(calls, (Strings{"CopyInFile dd/...esc", "CopyInFile dd/ok", "CopyInFile fine.txt", "MkDir __dir",
                               "MkDir dd"}));
     EXPECT_TRUE(Tree(m_host).empty());
     EXPECT_EQ(modal.Seen().size(), 1u);
@@ -605,15 +608,19 @@ TEST_F(DeleteTest, AbortWhileANameIsShownEndsTheWalkAfterThatEntry) {
     EXPECT_EQ(d.m_error, 0);
 }
 
-// In the first pass every selected file goes, an abort in between or not.
-TEST_F(DeleteTest, AbortDuringTheFilesIsReplacedByTheNextRemoval) {
+// In the first pass every selected file goes, an abort in between or not;
+// the directories are spared.
+TEST_F(DeleteTest, AbortDuringTheFilesSparesTheDirectories) {
     WatchedRemove d(m_image);
     d.LoadDir(".");
     d.abortNext = "f1";
-    std::vector<int> rows = {Row(d, "f1"), Row(d, "f2"), Row(d, "e")};
+    std::vector<int> rows = {Row(d, "f1"), Row(d, "e"), Row(d, "f2")};
+    ClearRuns();
     d.Delete(&rows);
-    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "apple"}));
+    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "apple", "e"}));
+    EXPECT_TRUE(RunsOf("-d").empty());
     EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(d.m_error, 0);
 }
 
 }  // namespace

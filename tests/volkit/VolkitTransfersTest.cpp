@@ -183,19 +183,26 @@ TEST_F(VolkitCopyOutTest, IntoTheWorkingDirectory) {
     EXPECT_EQ(ReadFile(m_host + "/docs/sub/b.c.txt"), "bc");
     struct stat st;
     EXPECT_TRUE(stat((m_host + "/docs/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    // After each "cd" the walk asks where the tool is.
     EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{
                                     "cp read_me_txt >" + m_host + "/read.me.txt",
                                     "cd docs",
+                                    "pwd",
                                     "ls",
                                     "cp a_txt >" + m_host + "/docs/a.txt",
                                     "cd sub",
+                                    "pwd",
                                     "ls",
                                     "cp b_c_txt >" + m_host + "/docs/sub/b.c.txt",
                                     "cd ..",
+                                    "pwd",
                                     "cd empty",
+                                    "pwd",
                                     "ls",
                                     "cd ..",
+                                    "pwd",
                                     "cd ..",
+                                    "pwd",
                                 }));
     EXPECT_TRUE(modal.Seen().empty());
 }
@@ -403,16 +410,18 @@ struct DyingCase {
     const char* what;
     const char* var;
     const char* value;
+    const char* item;  // the item the box names
 };
 
-TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
-    // Commands: version, then cp read_me_txt, cd docs, ls, cp a_txt, cd sub...
+TEST_F(VolkitCopyOutTest, ToolEndingMidCopyStopsWithOneBox) {
+    // Commands: version, then cp read_me_txt, cd docs, pwd, ls, cp a_txt...
     const DyingCase cases[] = {
-        {"exits after the version", "VOLKIT_EXIT_AFTER", "1"},
-        {"exits after cd docs", "VOLKIT_EXIT_AFTER", "3"},
-        {"exits inside the walk", "VOLKIT_EXIT_AFTER", "5"},
-        {"no end line after cp", "VOLKIT_NO_EOM", "cp"},
-        {"no end line after ls", "VOLKIT_NO_EOM", "ls"},
+        {"exits after the version", "VOLKIT_EXIT_AFTER", "1", "read_me_txt"},
+        {"exits after cd docs", "VOLKIT_EXIT_AFTER", "3", "docs"},
+        {"exits inside the walk", "VOLKIT_EXIT_AFTER", "5", "a_txt"},
+        {"no end line after cp", "VOLKIT_NO_EOM", "cp", "read_me_txt"},
+        {"no end line after ls", "VOLKIT_NO_EOM", "ls", "docs"},
+        {"no end line after pwd", "VOLKIT_NO_EOM", "pwd", "docs"},
     };
     for (const DyingCase& c : cases) {
         ScopedEnv env(c.var, c.value);
@@ -421,18 +430,38 @@ TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
         RecordingDriver dst;
         std::vector<std::string> tempBefore = TempEntries();
         std::vector<int> rows = {0, 1};
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
         auto start = std::chrono::steady_clock::now();
         d->CopyOut(&rows, &dst);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().title, "Problem!") << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EPIPE, c.item))) << c.what;
+        // Nothing after the item under way: no half-read file handed on.
+        for (const auto& call : dst.m_calls) EXPECT_NE(call.what, "file docs/a.txt") << c.what;
         EXPECT_EQ(TempEntries(), tempBefore) << c.what;
         char cwd[4096];
         EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_host) << c.what;
         EXPECT_EQ(d->m_progress, nullptr) << c.what;
         EXPECT_EQ(d->m_error, 0) << c.what;
         d->LoadDir(".");
-        EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the tool is gone
+        EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the pane shows what the tool left
     }
-    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyOutTest, ToolEndingMidCopyInStopsWithOneBox) {
+    for (const char* f : {"one.txt", "two.txt", "three.txt"}) WriteFile(m_host + "/" + f, f);
+    HostPane host({HostEntry("one.txt", false), HostEntry("two.txt", false), HostEntry("three.txt", false)});
+    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "2");  // version, wr one_txt
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EPIPE, "two_txt")));
+    EXPECT_EQ(Log().cmds, (std::vector<std::string>{"version", "wr " + m_host + "/one.txt one_txt"}));
+    EXPECT_EQ(d->m_error, 0);
 }
 
 // What each operation's progress dialog shows: its title, its caption line
@@ -488,9 +517,9 @@ TEST_F(VolkitDeleteTest, TreesGoContentsFirst) {
     std::vector<int> rows = RowsOf(d->m_listing, {"..", "docs", "f", "."});
     size_t before = Log().cmds.size();
     EXPECT_EQ(d->Delete(&rows), 0);
-    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"cd docs", "ls", "rm a_txt", "cd sub", "ls", "rm b_txt",
-                                                          "cd ..", "rmdir sub", "rm z_txt", "cd ..", "rmdir docs",
-                                                          "rm f"}));
+    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"cd docs", "pwd", "ls", "rm a_txt", "cd sub", "pwd", "ls",
+                                                          "rm b_txt", "cd ..", "pwd", "rmdir sub", "rm z_txt", "cd ..",
+                                                          "pwd", "rmdir docs", "rm f"}));
     BoxContents box = ReadBox(m_box);
     ASSERT_EQ(box.entries.size(), 1u);
     EXPECT_TRUE(box.entries.count("keep"));
@@ -512,19 +541,19 @@ TEST_F(VolkitDeleteTest, StoppedWalkStillAsksToRemoveItsDirectory) {
         {"abort at the last file",
          Box().Dir("docs").File("docs/a_txt", "a").File("keep", "k"),
          "a_txt",
-         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "rm a_txt", "cd ..", "pwd", "rmdir docs"},
          {"keep"},
          0},
         {"abort with files left",
          Box().Dir("docs").File("docs/a_txt", "a").File("docs/b_txt", "b").File("keep", "k"),
          "a_txt",
-         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "rm a_txt", "cd ..", "pwd", "rmdir docs"},
          {"docs", "docs/b_txt", "keep"},
          0},
         {"refused entry inside",
          Box().Dir("docs").File("docs/two words", "a").File("docs/b_txt", "b").File("keep", "k"),
          nullptr,
-         {"cd docs", "ls", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "cd ..", "pwd", "rmdir docs"},
          {"docs", "docs/b_txt", "docs/two words", "keep"},
          1},
     };
@@ -562,16 +591,20 @@ TEST_F(VolkitDeleteTest, DirectoryWithBlankIsNotEntered) {
     EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
 }
 
-TEST_F(VolkitDeleteTest, ToolEndingMidDeleteFinishes) {
-    Box().Dir("docs").File("docs/a", "a").File("docs/b", "b").Write(m_box);
-    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "6");  // version, cd ., pwd, ls, cd docs, ls
+TEST_F(VolkitDeleteTest, ToolEndingMidDeleteStopsWithOneBox) {
+    Box().Dir("docs").File("docs/a", "a").File("docs/b", "b").File("z", "z").Write(m_box);
+    // version, cd ., pwd, ls, cd docs, pwd, ls: gone before "rm a"
+    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "7");
     auto d = Open();
     d->LoadDir(".");
-    std::vector<int> rows = RowsOf(d->m_listing, {"docs"});
+    std::vector<int> rows = RowsOf(d->m_listing, {"docs", "z"});
+    modal.Answer(wxID_OK);
     d->Delete(&rows);
-    EXPECT_EQ(Log().cmds.back(), "ls");
-    EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
-    EXPECT_TRUE(modal.Seen().empty());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EPIPE, "a")));
+    EXPECT_EQ(Log().cmds.back(), "ls");  // the tool read nothing after it
+    EXPECT_EQ(ReadBox(m_box).entries.size(), 4u);
+    EXPECT_EQ(d->m_error, 0);
 }
 
 using VolkitMkDirTest = VolkitTest;
@@ -583,8 +616,9 @@ struct MkDirCase {
     std::string errPath;
 };
 
+// The limit counts the whole QL name: the directory's own, "_" and the
+// new name, whichever form the tool's "pwd" reply takes below the root.
 TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
-    Box().Dir("work").Write(m_box);
     const MkDirCase cases[] = {
         {"", "new", true, ""},
         {"", std::string(36, 'r'), true, ""},
@@ -594,40 +628,85 @@ TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
         {"work", std::string(31, 'w'), true, ""},  // work_ + 31 = 36
         {"work", std::string(32, 'w'), false, "work_" + std::string(32, 'w')},
         {"work", "", false, "work_"},
+        {"work/old", std::string(27, 'o'), true, ""},  // work_old_ + 27 = 36
+        {"work/old", std::string(28, 'o'), false, "work_old_" + std::string(28, 'o')},
     };
-    auto d = Open();
-    for (const MkDirCase& c : cases) {
-        d->LoadDir(std::string(c.curDir).empty() ? "/" : c.curDir);
-        ASSERT_EQ(d->m_curDir, c.curDir);
-        size_t before = Log().cmds.size();
-        d->m_error = 0;
-        d->m_errPath.clear();
-        EXPECT_EQ(d->MkDir(c.name, 0777), 0);
-        if (c.sent) {
-            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"mkdir " + c.name}) << c.name;
+    for (bool slashForm : {false, true}) {
+        SCOPED_TRACE(slashForm ? "pwd as /work/old" : "pwd as work_old");
+        Box().Dir("work").Dir("work/old").Write(m_box);
+        std::unique_ptr<ScopedEnv> form;
+        if (slashForm) form.reset(new ScopedEnv("VOLKIT_PWD_SLASH", "1"));
+        auto d = Open();
+        for (const MkDirCase& c : cases) {
+            d->LoadDir("/");
+            std::string dir = c.curDir;
+            for (size_t at = 0; !dir.empty();) {
+                size_t slash = dir.find('/', at);
+                d->LoadDir(dir.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+                if (slash == std::string::npos) break;
+                at = slash + 1;
+            }
+            size_t before = Log().cmds.size();
+            size_t seen = modal.Seen().size();
+            if (!c.sent) modal.Answer(wxID_OK);
+            int rc = d->MkDir(c.name, 0777);
+            if (c.sent) {
+                EXPECT_EQ(rc, 0) << c.name;
+                EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"mkdir " + c.name}) << c.name;
+                EXPECT_EQ(modal.Seen().size(), seen) << c.name;
+            } else {
+                // Refused: nothing sent, the reason shown once.
+                EXPECT_EQ(rc, ENAMETOOLONG) << c.name;
+                EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.name;
+                ASSERT_EQ(modal.Seen().size(), seen + 1) << c.name;
+                EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(ENAMETOOLONG, c.errPath))) << c.name;
+            }
             EXPECT_EQ(d->m_error, 0) << c.name;
-        } else {
-            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.name;
-            EXPECT_EQ(d->m_error, ENAMETOOLONG) << c.name;
-            EXPECT_EQ(d->m_errPath, c.errPath) << c.name;
+            EXPECT_EQ(d->m_errPath, "") << c.name;
         }
+        d.reset();
+        BoxContents box = ReadBox(m_box);
+        EXPECT_TRUE(box.entries["new"].dir);
+        EXPECT_TRUE(box.entries["work/inner"].dir);
+        EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
+        EXPECT_TRUE(box.entries["work/old/" + std::string(27, 'o')].dir);
+        EXPECT_EQ(box.entries.size(), 7u);
     }
-    BoxContents box = ReadBox(m_box);
-    EXPECT_TRUE(box.entries["new"].dir);
-    EXPECT_TRUE(box.entries["work/inner"].dir);
-    EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
-    EXPECT_TRUE(modal.Seen().empty());  // the caller decides whether to report
 }
 
-TEST_F(VolkitMkDirTest, NameWithLineBreakIsRefused) {
-    Box().Write(m_box);
+struct RefusedValueCase {
+    const char* what;
+    std::string name;
+    int error;
+};
+
+// Refused values outside a copy or delete: nothing sent, a non-zero
+// result, one box, and the error cleared again.
+TEST_F(VolkitMkDirTest, RefusedNamesAreShownOnce) {
+    const RefusedValueCase cases[] = {
+        {"blank", "my dir", EINVAL},
+        {"line break", "x\nrm y", EINVAL},
+        {"reads as an option", "-x", EINVAL},
+    };
+    Box().File("y", "y").Write(m_box);
     auto d = Open();
     d->LoadDir(".");
-    size_t before = Log().cmds.size();
-    d->MkDir("x\nrm y", 0);
-    EXPECT_EQ(d->m_error, EINVAL);
-    EXPECT_EQ(d->m_errPath, "x\nrm y");
-    EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{});
+    for (const RefusedValueCase& c : cases) {
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->MkDir(c.name, 0777), c.error) << c.what;
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().title, "Problem!") << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(c.error, c.name))) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        EXPECT_EQ(d->m_errPath, "") << c.what;
+    }
+    d.reset();
+    BoxContents box = ReadBox(m_box);
+    EXPECT_EQ(box.entries.size(), 1u);
+    EXPECT_TRUE(box.entries.count("y"));
 }
 
 using VolkitInfoTest = VolkitTest;
@@ -636,7 +715,7 @@ TEST_F(VolkitInfoTest, InformationGoesIntoTheHostFile) {
     Box().Label("MYDISK").Write(m_box);
     auto d = Open();
     std::string out = m_dir + "/info.txt";
-    d->Info(out);
+    EXPECT_EQ(d->Info(out), 0);
     EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{"info >" + out});
     std::string text = ReadFile(out);
     EXPECT_NE(text.find("file " + m_box), std::string::npos) << text;
@@ -740,34 +819,36 @@ TEST_F(VolkitFormatTest, NotWritableNewFileReopensTheOldOne) {
 
 struct BadFormatCase {
     const char* what;
-    std::string file;   // empty: unchanged
-    std::string label;  // empty: unchanged
+    const char* file;   // null: unchanged
+    const char* label;  // null: unchanged
     std::string errPath;
 };
 
-TEST_F(VolkitFormatTest, LineBreaksRefusedBlanksOnlyInTheLabelAllowed) {
+TEST_F(VolkitFormatTest, RefusedFileAndLabelValues) {
     Box().File("f", "x").Write(m_box);
     const BadFormatCase cases[] = {
-        {"blank in file", "/tmp/a b.win", "", "/tmp/a b.win"},
-        {"line feed in file", "/tmp/a\nrm f", "", "/tmp/a\nrm f"},
-        {"line feed in label", "", "L\nrm f", "L\nrm f"},
-        {"carriage return in label", "", "L\rrm f", "L\rrm f"},
+        {"blank in file", "/tmp/a b.win", nullptr, "/tmp/a b.win"},
+        {"line feed in file", "/tmp/a\nrm f", nullptr, "/tmp/a\nrm f"},
+        {"empty file", "", nullptr, ""},
+        {"line feed in label", nullptr, "L\nrm f", "L\nrm f"},
+        {"carriage return in label", nullptr, "L\rrm f", "L\rrm f"},
+        {"label that reads as an option", nullptr, "-fhd", "-fhd"},
     };
     auto d = Open();
     for (const BadFormatCase& c : cases) {
         size_t before = Log().cmds.size();
         size_t seen = modal.Seen().size();
         modal.Run([&](wxDialog* dlg) {
-            if (!c.file.empty()) AsFormat(dlg)->m_fileText->SetValue(c.file);
-            if (!c.label.empty()) AsFormat(dlg)->m_labelText->SetValue(c.label);
+            if (c.file) AsFormat(dlg)->m_fileText->SetValue(c.file);
+            if (c.label) AsFormat(dlg)->m_labelText->SetValue(c.label);
             ClickButton(dlg, wxID_OK);
         });
         modal.Answer(wxID_OK);
-        d->Format(nullptr);
+        EXPECT_EQ(d->Format(nullptr), EINVAL) << c.what;
         EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"info"}) << c.what;
         ASSERT_EQ(modal.Seen().size(), seen + 2) << c.what;
         EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, c.errPath))) << c.what;
-        d->m_error = 0;
+        EXPECT_EQ(d->m_error, 0) << c.what;
     }
     d.reset();
     for (const std::string& cmd : Log().cmds) EXPECT_NE(cmd, "rm f");
