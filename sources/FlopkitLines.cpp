@@ -1,6 +1,5 @@
 #include "FlopkitLines.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
