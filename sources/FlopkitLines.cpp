@@ -35,7 +35,6 @@ long ReadLong(const char* from, const char** end) {
     return v;
 }
 
-
 // atoi's reading of a size field; the eight columns always fit.
 int32_t ReadSize(const std::string& text) {
     size_t pos = 0;

@@ -230,6 +230,10 @@ int VolkitDriver::Info(const std::string& nativeFile) {
 }
 
 int VolkitDriver::Format(wxWindow* parent) {
+    // Nothing left from an earlier operation (a copy that had this driver as
+    // its destination) may stand for what happens here.
+    m_error = 0;
+    m_errPath.clear();
     // The tool ending on the way is told once, naming the container.
     auto ended = [this](const std::string& file) {
         if (!ToolEnded(file)) return false;

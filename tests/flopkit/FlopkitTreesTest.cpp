@@ -54,7 +54,6 @@ int Row(const SourceDriver& d, const std::string& name) {
     return -1;
 }
 
-
 TEST(BelongsToWalk, TakesTheDirectoryAndEverythingUnderIt) {
     struct Case {
         const char* name;
