@@ -269,20 +269,28 @@ TEST_F(VolkitNavTest, IntoSubdirectoriesUpAndToTheRoot) {
     EXPECT_EQ(cmds[12], "cd /");
 }
 
-TEST_F(VolkitNavTest, NameWithBlankOrLineBreakIsNotSent) {
+TEST_F(VolkitNavTest, RefusedNameIsNotSentAndIsShownOnce) {
     auto d = Open();
     d->LoadDir("docs");
-    for (const char* bad : {"two words", "x\nrm a_txt", "x\rls"}) {
-        d->m_error = 0;
-        d->LoadDir(bad);
-        EXPECT_EQ(d->m_error, EINVAL) << bad;
-        EXPECT_EQ(d->m_errPath, bad);
+    for (const char* bad : {"two words", "x\nrm a_txt", "x\rls", "", "-sub"}) {
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->LoadDir(bad), EINVAL) << bad;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << bad;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString("Error: " + std::to_string(EINVAL) + "\n" + bad + "\n" + strerror(EINVAL)))
+            << bad;
+        EXPECT_EQ(d->m_error, 0) << bad;
+        EXPECT_EQ(d->m_errPath, "") << bad;
         EXPECT_EQ(d->m_curDir, "docs");  // stays where it was
         EXPECT_EQ(Names(d->m_listing), (std::vector<std::string>{".", "..", "sub", "a_txt"}));
     }
+    EXPECT_EQ(d->LoadDir("sub"), 0);
     for (const std::string& c : Log().cmds) {
         EXPECT_EQ(c.find("two"), std::string::npos) << c;
         EXPECT_NE(c, "rm a_txt");
+        EXPECT_NE(c, "cd -sub");
+        EXPECT_NE(c, "cd ");
     }
     EXPECT_TRUE(ReadBox(m_box).entries.count("docs/a_txt"));
 }
