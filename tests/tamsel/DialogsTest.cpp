@@ -3,8 +3,6 @@
 // while a slow tool copies.
 #include <sys/stat.h>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
 
@@ -16,6 +14,10 @@
 #include "flkCopier.h"
 #include "flkCopyDialog.h"
 #include "flkDialog.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tams {
 namespace {
@@ -49,6 +51,45 @@ void ExpectTidy(wxWindow* parent) {
                 << kids[i]->GetClassInfo()->GetClassName() << " and " << kids[j]->GetClassInfo()->GetClassName();
         if (dynamic_cast<wxPanel*>(kids[i])) ExpectTidy(kids[i]);
     }
+}
+
+// Takes the screen area of a window into a PNG under the build directory,
+// read from the display itself (the toolkit's screen context keeps an old
+// picture of the screen after its first use).
+// settle: lets the window be mapped and drawn first; not from inside a
+// repaint of the window itself.
+bool Shot(wxWindow* w, const std::string& name, bool settle = true) {
+    mkdir(TAMSEL_SHOT_DIR, 0755);
+    if (settle) {
+        // A known place: without a window manager the toolkit's idea of
+        // where a centred dialog went may differ from the screen's.
+        w->Move(0, 0);
+        w->Raise();
+        for (int i = 0; i < 25; ++i) {
+            w->Update();
+            wxYield();
+            wxMilliSleep(20);
+        }
+    }
+    wxRect r = w->GetScreenRect();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, (unsigned)r.width, (unsigned)r.height,
+                             AllPlanes, ZPixmap);
+    bool ok = false;
+    if (shot) {
+        wxImage image(r.width, r.height);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                unsigned long p = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (p & shot->red_mask) >> 16, (p & shot->green_mask) >> 8, p & shot->blue_mask);
+            }
+        XDestroyImage(shot);
+        wxImage::AddHandler(new wxPNGHandler);
+        ok = image.SaveFile(std::string(TAMSEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    }
+    XCloseDisplay(display);
+    return ok;
 }
 
 class OutputWindowTest : public TamselTest {
@@ -134,6 +175,9 @@ TEST_F(OutputWindowTest, LayoutFollowsTheSizeAndOkCloses) {
         EXPECT_LE(std::abs((b.x + b.width / 2) - client.x / 2), 1);
         ExpectTidy(d);
     }
+    d->SetClientSize(400, 250);
+    PumpEvents();
+    EXPECT_TRUE(Shot(d, "tamsel-output.png"));
     ClickButton(d, ID_INFO_OK);
     EXPECT_FALSE(d->IsShown());
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(d));
@@ -153,6 +197,10 @@ TEST_F(SmallDialogsTest, FormatDialogAnswers) {
         int how = c.how;
         modal.Run([how](wxDialog* d) {
             ExpectTidy(d);
+            if (how == 0) {
+                PumpEvents();
+                EXPECT_TRUE(Shot(d, "tamsel-format.png"));
+            }
             EXPECT_GE(d->GetClientSize().x, 240);
             wxRadioBox* box = nullptr;
             for (wxWindow* w : d->GetChildren())
@@ -184,6 +232,8 @@ TEST_F(SmallDialogsTest, ConfigureDialogIsTidyAndCloseBoxChangesNothing) {
         wxWindow* cancel = o->FindWindow(wxID_CANCEL);
         EXPECT_EQ(o->GetClientSize().x - cancel->GetRect().GetRight() - 1, 10);
         EXPECT_EQ(o->GetClientSize().y - cancel->GetRect().GetBottom() - 1, 10);
+        PumpEvents();
+        EXPECT_TRUE(Shot(o, "tamsel-configure.png"));
         o->m_deviceText->SetValue("changed");
         o->Close();
     });
@@ -222,19 +272,9 @@ TEST_F(GeometryTest, MainWindowAtItsSizeAndSmaller) {
         EXPECT_EQ(panel.y - host.GetBottom() - 1, 10);
         ExpectTidy(m_frame);
     }
-}
-
-// Takes the screen area of a window into a PNG under the build directory.
-bool Shot(wxWindow* w, const std::string& name) {
-    mkdir(TAMSEL_SHOT_DIR, 0755);
-    wxRect r = w->GetScreenRect();
-    wxBitmap bitmap(r.width, r.height);
-    wxMemoryDC mem(bitmap);
-    wxScreenDC screen;
-    bool ok = mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    wxImage::AddHandler(new wxPNGHandler);
-    return ok && bitmap.ConvertToImage().SaveFile(std::string(TAMSEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    m_frame->SetSize(550, 500);
+    PumpEvents();
+    EXPECT_TRUE(Shot(m_frame, "tamsel-main.png"));
 }
 
 class ProgressPictureTest : public TamselTest {};
@@ -269,7 +309,7 @@ TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
                 wxRect r = c->GetScreenRect();
                 wxRect g = c->m_gauge->GetScreenRect();
                 seen->gauge = wxRect(g.x - r.x, g.y - r.y, g.width, g.height);
-                EXPECT_TRUE(Shot(c, "tamsel-copy-mid.png"));
+                EXPECT_TRUE(Shot(c, "tamsel-copy-mid.png", false));
                 seen->picture.LoadFile(std::string(TAMSEL_SHOT_DIR) + "/tamsel-copy-mid.png", wxBITMAP_TYPE_PNG);
             }
         });
