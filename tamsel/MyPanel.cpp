@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -126,10 +127,16 @@ void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName
         unlink(temp.c_str());
         return;
     }
+    // One write to the file per 64 KB, not per block.
+    std::vector<char> streamBuffer(65536);
+    setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
     bool delivered = false;
     std::string command = FlopkitCommand(GetTheApp()->m_device, qlName);
     ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
     if (pipe) {
+        // Room for a whole floppy file where the system allows it: the tool
+        // writes on instead of waiting for every 64 KB to be taken.
+        if (fcntl(pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(pipe->outRead, F_SETPIPE_SZ, 1 << 20);
         bool written = true;
         char block[512];
         int n;

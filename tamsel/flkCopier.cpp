@@ -33,6 +33,12 @@ flkCopier::flkCopier(wxWindow* parent, const std::string& path, const std::strin
     if (m_pipe) {
         m_dialog->SetToolRunning(true);
         Start(50, false);
+        // The reading also starts as soon as the dialog is up, not only at
+        // the first tick: 50 ms are much of a small file's whole copy.
+        m_dialog->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown() && m_pipe) m_dialog->CallAfter([this] { Notify(); });
+        });
     }
 }
 

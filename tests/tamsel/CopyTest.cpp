@@ -145,7 +145,10 @@ TEST_F(CopyTest, PercentagesFromTheProgressLines) {
         SelectNames(Host(), {"four"});
         Click(ID_COPY_TO_QL);
         ASSERT_EQ(m_copies.size(), 1u);
-        EXPECT_EQ(m_copies[0]->labels, (std::vector<wxString>{"0%", " 25%", " 50%", " 75%", "100%"}));
+        // "0%" is painted only when the first line is slow to come.
+        std::vector<wxString> labels = m_copies[0]->labels;
+        if (!labels.empty() && labels[0] == "0%") labels.erase(labels.begin());
+        EXPECT_EQ(labels, (std::vector<wxString>{" 25%", " 50%", " 75%", "100%"}));
         EXPECT_EQ(m_copies[0]->lastGauge, 100);
         EXPECT_EQ(MediumFile("four"), std::string(400, 'f'));
     }
