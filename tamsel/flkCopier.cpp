@@ -44,7 +44,10 @@ flkCopier::flkCopier(wxWindow* parent, const std::string& path, const std::strin
 
 flkCopier::~flkCopier() {
     Stop();
+    // A reading queued for the dialog must find nothing left to read.
     if (m_pipe) PipeClose(m_pipe);
+    m_pipe = nullptr;
+    m_reading = true;
     delete m_dialog;
 }
 
@@ -59,7 +62,9 @@ void flkCopier::TakeLine() {
         snprintf(text, sizeof text, "%3d%%", percent);
         m_dialog->m_percent->SetLabel(text);
         m_dialog->m_gauge->SetValue(percent > 100 ? 100 : percent);
-        // Neither control repaints during the read otherwise.
+        // Neither control repaints during the read otherwise: Update() draws
+        // the label at once, the yield the gauge as well.
+        m_dialog->Update();
         RepaintNow();
     }
     m_linePos = m_line;

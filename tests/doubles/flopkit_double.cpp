@@ -332,7 +332,8 @@ int WriteFile(const std::string& device, const std::string& host, const std::str
 //   FLOPKIT_PROGRESS       "hex" (0x...) or "oct" (0...) byte counts
 //   FLOPKIT_PROGRESS_FILE  this file's contents instead of the usual lines
 //   FLOPKIT_PROGRESS_STEP  bytes per progress line (default 512)
-//   FLOPKIT_PAUSE_MS       a pause of this many ms after each line
+//   FLOPKIT_PAUSE_MS       a pause of this many ms before the first line and
+//                          after each line
 bool TamselProgressAsked() {
     return Env("FLOPKIT_PROGRESS") || Env("FLOPKIT_PROGRESS_FILE") || Env("FLOPKIT_PROGRESS_STEP") ||
            Env("FLOPKIT_PAUSE_MS");
@@ -360,6 +361,7 @@ int TamselWrite(const std::string& device, const std::string& host) {
         if (c == '.') c = '_';
     base = base.substr(0, 36);
     FailIfAsked("-W", base);
+    TamselPause();
     if (const char* file = Env("FLOPKIT_PROGRESS_FILE")) {
         std::ifstream in(file, std::ios::binary);
         std::string line;

@@ -1,6 +1,6 @@
 // Copying between the lists: host files and trees onto the medium with one
-// progress dialog per file and its percentages, QL files into the host
-// directory under the name rule, and "View".
+// progress dialog per file (their percentages: ScreenTest), QL files into
+// the host directory under the name rule, and "View".
 #include <algorithm>
 #include <memory>
 
@@ -16,67 +16,12 @@
 namespace tams {
 namespace {
 
-// What one progress dialog showed: its title, and the label at every
-// repaint of its contents.
-struct CopyShown {
-    wxString title;
-    std::vector<wxString> labels;
-    int lastGauge = -1;
-    bool wasModal = false;
-};
-
 class CopyTest : public TamselTest {
 protected:
     void SetUp() override {
         TamselTest::SetUp();
         FormatImage("-fhd", "COPY");
     }
-    // Scripts the next n progress dialogs: each runs until the copier ends
-    // it, and what it shows is recorded.
-    void ExpectCopies(int n) {
-        for (int i = 0; i < n; ++i) {
-            auto shown = std::make_shared<CopyShown>();
-            m_copies.push_back(shown);
-            modal.Run([shown](wxDialog* d) {
-                flkCopyDialog* c = dynamic_cast<flkCopyDialog*>(d);
-                ASSERT_NE(c, nullptr);
-                shown->title = c->GetTitle();
-                shown->wasModal = c->IsModal();
-                c->m_contentPanel->Bind(wxEVT_PAINT, [c, shown](wxPaintEvent& e) {
-                    wxString label = c->m_percent->GetLabel();
-                    if (shown->labels.empty() || shown->labels.back() != label) shown->labels.push_back(label);
-                    shown->lastGauge = c->m_gauge->GetValue();
-                    e.Skip();
-                });
-                c->m_contentPanel->Refresh();
-            });
-        }
-    }
-    void Put(const std::string& rel, const std::string& bytes) { testenv::WriteFile(m_host + "/" + rel, bytes); }
-    void Dir(const std::string& rel) { ASSERT_EQ(mkdir((m_host + "/" + rel).c_str(), 0700), 0); }
-    void Click(int id) {
-        wxCommandEvent ev(wxEVT_BUTTON, id);
-        ev.SetEventObject(id == ID_COPY_TO_QL ? (wxWindow*)m_frame->m_toQlButton : m_frame->m_fromQlButton);
-        Panel()->GetEventHandler()->ProcessEvent(ev);
-    }
-    // The host paths the tool was asked to write, in order.
-    Strings Written() {
-        Strings out;
-        for (auto& r : Runs())
-            if (r.size() == 4 && r[1] == "-l" && r[2] == "-W") out.push_back(r[3]);
-        return out;
-    }
-    // The names of a host directory in readdir order, without "." and "..".
-    static Strings ReaddirOrder(const std::string& dir) {
-        Strings names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
-    std::vector<std::shared_ptr<CopyShown>> m_copies;
 };
 
 TEST_F(CopyTest, FilesAndTreesInListOrderAndReaddirOrder) {
@@ -104,7 +49,6 @@ TEST_F(CopyTest, FilesAndTreesInListOrderAndReaddirOrder) {
     ASSERT_EQ(m_copies.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(m_copies[i]->title, wxString("Copying ... ") + expected[i]);
-        EXPECT_TRUE(m_copies[i]->wasModal);
     }
     // The medium holds the files byte for byte; the QL list read once.
     EXPECT_EQ(MediumFile("a_txt"), "AAAA");
@@ -114,56 +58,6 @@ TEST_F(CopyTest, FilesAndTreesInListOrderAndReaddirOrder) {
     EXPECT_GE(RowOf(Ql(), "y_h"), 0);
     for (int i = 0; i < Host()->m_count; ++i) EXPECT_EQ(Host()->m_entries[i].selected, 0) << i;
     EXPECT_EQ(Host()->GetSelectedItemCount(), 0);
-}
-
-TEST_F(CopyTest, PercentagesFromTheProgressLines) {
-    Put("four", std::string(400, 'f'));
-    struct Case {
-        const char* style;   // FLOPKIT_PROGRESS
-        const char* lines;   // FLOPKIT_PROGRESS_FILE contents, or nullptr
-    } cases[] = {
-        {nullptr, "100\n200\n300\n400\n"},
-        {"hex", nullptr},
-        {"oct", nullptr},
-        // A line past 63 characters writes nothing beyond the line buffer:
-        // the size read afterwards is still right.
-        {nullptr, "100 zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n"
-                  "200\n300\n400\n"},
-    };
-    Start();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.style ? c.style : c.lines);
-        std::string file = m_dir + "/progress.txt";
-        if (c.lines) testenv::WriteFile(file, c.lines);
-        testenv::ScopedEnv style("FLOPKIT_PROGRESS", c.style ? c.style : "");
-        testenv::ScopedEnv step("FLOPKIT_PROGRESS_STEP", "100");
-        testenv::ScopedEnv lines("FLOPKIT_PROGRESS_FILE", c.lines ? file : "");
-        // Each line a moment apart, so that each percentage is painted.
-        testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "60");
-        m_copies.clear();
-        ExpectCopies(1);
-        SelectNames(Host(), {"four"});
-        Click(ID_COPY_TO_QL);
-        ASSERT_EQ(m_copies.size(), 1u);
-        // "0%" is painted only when the first line is slow to come.
-        std::vector<wxString> labels = m_copies[0]->labels;
-        if (!labels.empty() && labels[0] == "0%") labels.erase(labels.begin());
-        EXPECT_EQ(labels, (std::vector<wxString>{" 25%", " 50%", " 75%", "100%"}));
-        EXPECT_EQ(m_copies[0]->lastGauge, 100);
-        EXPECT_EQ(MediumFile("four"), std::string(400, 'f'));
-    }
-}
-
-TEST_F(CopyTest, EmptyFileShowsAHundredPercent) {
-    Put("empty", "");
-    Start();
-    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "60");
-    ExpectCopies(1);
-    SelectNames(Host(), {"empty"});
-    Click(ID_COPY_TO_QL);
-    ASSERT_EQ(m_copies.size(), 1u);
-    EXPECT_EQ(m_copies[0]->labels.back(), "100%");
-    EXPECT_EQ(Written(), (Strings{m_host + "/empty"}));
 }
 
 TEST_F(CopyTest, OnlyRegularFilesGoAndLinkLoopsEnd) {

@@ -1,8 +1,10 @@
 #include "TamselTestUtil.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 
 #include "ChildPipe.h"
 #include "CommandText.h"
+#include "TamselIds.h"
+#include "flkCopyDialog.h"
 #include "flkDialog.h"
 
 namespace tams {
@@ -112,6 +116,7 @@ void TamselTest::SetUp() {
 }
 
 void TamselTest::TearDown() {
+    m_watch.reset();
     CloseFrame();
     m_dateEnv.reset();
     m_logEnv.reset();
@@ -171,5 +176,54 @@ std::vector<Strings> TamselTest::RunsOf(const std::string& option) {
 }
 
 void TamselTest::ClearRuns() { unlink(m_log.c_str()); }
+
+
+void TamselTest::ExpectCopies(int n) {
+    for (int i = 0; i < n; ++i) modal.Run([](wxDialog*) {});
+    if (m_watch) return;
+    m_watch.reset(new DialogWatch([this](wxDialog* d) {
+        flkCopyDialog* c = dynamic_cast<flkCopyDialog*>(d);
+        ASSERT_NE(c, nullptr);
+        auto shown = std::make_shared<CopyShown>();
+        m_copies.push_back(shown);
+        shown->title = c->GetTitle();
+        c->m_contentPanel->Bind(wxEVT_PAINT, [c, shown](wxPaintEvent& e) {
+            wxString label = c->m_percent->GetLabel();
+            if (shown->labels.empty() || shown->labels.back() != label) shown->labels.push_back(label);
+            shown->lastGauge = c->m_gauge->GetValue();
+            if (c->IsModal()) shown->wasModal = true;
+            e.Skip();
+        });
+    }));
+}
+
+void TamselTest::Put(const std::string& rel, const std::string& bytes) {
+    testenv::WriteFile(m_host + "/" + rel, bytes);
+}
+
+void TamselTest::Dir(const std::string& rel) { ASSERT_EQ(mkdir((m_host + "/" + rel).c_str(), 0700), 0); }
+
+void TamselTest::Click(int id) {
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(id == ID_COPY_TO_QL ? (wxWindow*)m_frame->m_toQlButton : m_frame->m_fromQlButton);
+    Panel()->GetEventHandler()->ProcessEvent(ev);
+}
+
+Strings TamselTest::Written() {
+    Strings out;
+    for (auto& r : Runs())
+        if (r.size() == 4 && r[1] == "-l" && r[2] == "-W") out.push_back(r[3]);
+    return out;
+}
+
+Strings TamselTest::ReaddirOrder(const std::string& dir) {
+    Strings names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
 
 }  // namespace tams

@@ -3,9 +3,12 @@
 // and a main window built for each test.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/modalhook.h>
 
 #include "ModalRecorder.h"
 #include "MyApp.h"
@@ -41,6 +44,34 @@ void SelectNames(MyGrid* grid, const Strings& names);
 // The flkDialog windows open now, oldest first.
 std::vector<flkDialog*> OutputWindows();
 
+// Sees every modal dialog as it is about to be shown, before any scripted
+// action of the recorder runs, and leaves the answer to the recorder.
+class DialogWatch : public wxModalDialogHook {
+public:
+    explicit DialogWatch(std::function<void(wxDialog*)> onEnter) : m_onEnter(std::move(onEnter)) { Register(); }
+    ~DialogWatch() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        m_onEnter(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_onEnter;
+};
+
+// What one progress dialog showed: its title (when it was about to be
+// shown), and the label, the gauge and the modal state at every repaint of
+// its contents.
+struct CopyShown {
+    wxString title;
+    std::vector<wxString> labels;
+    int lastGauge = -1;
+    bool wasModal = false;
+};
+
 class TamselTest : public GuiTest {
 protected:
     void SetUp() override;
@@ -63,6 +94,22 @@ protected:
     std::vector<Strings> Runs();
     std::vector<Strings> RunsOf(const std::string& option);
     void ClearRuns();
+
+    // Scripts the next n progress dialogs: each runs until the copier ends
+    // it, and what it shows is recorded in m_copies from the moment it is
+    // shown.
+    void ExpectCopies(int n);
+    void Put(const std::string& rel, const std::string& bytes);
+    void Dir(const std::string& rel);
+    // A click of a copy button.
+    void Click(int id);
+    // The host paths the tool was asked to write, in order.
+    Strings Written();
+    // The names of a host directory in readdir order, without "." and "..".
+    static Strings ReaddirOrder(const std::string& dir);
+
+    std::vector<std::shared_ptr<CopyShown>> m_copies;
+    std::unique_ptr<DialogWatch> m_watch;
 
     std::string m_dir;    // scratch area
     std::string m_host;   // the host list's directory, the working directory

@@ -1,6 +1,7 @@
-// The command output window, the Configure and Format dialogs, the places
-// of every window's controls, and a picture of the progress dialog taken
-// while a slow tool copies.
+// On a display of its own: the command output window, the Configure and
+// Format dialogs, the places of every window's controls, the percentages a
+// copy's dialog shows while the tool writes, and a picture of it taken while
+// a slow tool copies.
 #include <sys/stat.h>
 
 #include <wx/image.h>
@@ -277,6 +278,65 @@ TEST_F(GeometryTest, MainWindowAtItsSizeAndSmaller) {
     EXPECT_TRUE(Shot(m_frame, "tamsel-main.png"));
 }
 
+class ScreenCopyTest : public TamselTest {
+protected:
+    void SetUp() override {
+        TamselTest::SetUp();
+        FormatImage("-fhd", "COPY");
+    }
+};
+
+TEST_F(ScreenCopyTest, PercentagesFromTheProgressLines) {
+    Put("four", std::string(400, 'f'));
+    struct Case {
+        const char* style;   // FLOPKIT_PROGRESS
+        const char* lines;   // FLOPKIT_PROGRESS_FILE contents, or nullptr
+    } cases[] = {
+        {nullptr, "100\n200\n300\n400\n"},
+        {"hex", nullptr},
+        {"oct", nullptr},
+        // A line past 63 characters writes nothing beyond the line buffer:
+        // the size read afterwards is still right.
+        {nullptr, "100 zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n"
+                  "200\n300\n400\n"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style ? c.style : c.lines);
+        std::string file = m_dir + "/progress.txt";
+        if (c.lines) testenv::WriteFile(file, c.lines);
+        testenv::ScopedEnv style("FLOPKIT_PROGRESS", c.style ? c.style : "");
+        testenv::ScopedEnv step("FLOPKIT_PROGRESS_STEP", "100");
+        testenv::ScopedEnv lines("FLOPKIT_PROGRESS_FILE", c.lines ? file : "");
+        // Each line a moment apart, so that each percentage is painted.
+        testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "100");
+        m_copies.clear();
+        ExpectCopies(1);
+        SelectNames(Host(), {"four"});
+        Click(ID_COPY_TO_QL);
+        ASSERT_EQ(m_copies.size(), 1u);
+        // "0%" is painted only when the first line is slow to come.
+        std::vector<wxString> labels = m_copies[0]->labels;
+        if (!labels.empty() && labels[0] == "0%") labels.erase(labels.begin());
+        EXPECT_EQ(labels, (std::vector<wxString>{" 25%", " 50%", " 75%", "100%"}));
+        EXPECT_EQ(m_copies[0]->lastGauge, 100);
+        EXPECT_TRUE(m_copies[0]->wasModal);
+        EXPECT_EQ(MediumFile("four"), std::string(400, 'f'));
+    }
+}
+
+TEST_F(ScreenCopyTest, EmptyFileShowsAHundredPercent) {
+    Put("empty", "");
+    Start();
+    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "60");
+    ExpectCopies(1);
+    SelectNames(Host(), {"empty"});
+    Click(ID_COPY_TO_QL);
+    ASSERT_EQ(m_copies.size(), 1u);
+    EXPECT_EQ(m_copies[0]->labels.back(), "100%");
+    EXPECT_EQ(Written(), (Strings{m_host + "/empty"}));
+}
+
 class ProgressPictureTest : public TamselTest {};
 
 TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
@@ -292,7 +352,8 @@ TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
         bool tidy = false;
     };
     auto seen = std::make_shared<Seen>();
-    modal.Run([seen](wxDialog* d) {
+    modal.Run([](wxDialog*) {});
+    DialogWatch watch([seen](wxDialog* d) {
         flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
         c->m_contentPanel->Bind(wxEVT_PAINT, [c, seen](wxPaintEvent& e) {
             e.Skip();
