@@ -1,5 +1,6 @@
 #include "flkCopier.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <wx/evtloop.h>
@@ -26,7 +27,9 @@ flkCopier::flkCopier(wxWindow* parent, const std::string& path, const std::strin
       m_linePos(m_line),
       m_total(size),
       m_reading(false),
-      m_shown(0) {
+      m_shown(0),
+      m_painted(false),
+      m_lastPaint(0) {
     m_line[0] = '\0';
     std::string command = FlopkitCommand(device) + " -l -W " + QuoteArg(path);
     m_pipe = PipeOpen(command.c_str(), "r", nullptr);
@@ -63,9 +66,17 @@ void flkCopier::TakeLine() {
         m_dialog->m_percent->SetLabel(text);
         m_dialog->m_gauge->SetValue(percent > 100 ? 100 : percent);
         // Neither control repaints during the read otherwise: Update() draws
-        // the label at once, the yield the gauge as well.
-        m_dialog->Update();
-        RepaintNow();
+        // the label at once, the yield the gauge as well. At most every
+        // 30 ms (and for the end): a fast tool is not slowed by repaints.
+        long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        if (!m_painted || now - m_lastPaint >= 30 || percent >= 100) {
+            m_dialog->Update();
+            RepaintNow();
+            m_painted = true;
+            m_lastPaint = now;
+        }
     }
     m_linePos = m_line;
     m_line[0] = '\0';

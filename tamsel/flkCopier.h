@@ -28,5 +28,7 @@ private:
     // A complete line in m_line: the gauge and label follow its percentage.
     void TakeLine();
     bool m_reading;
-    int m_shown;  // the percentage the label shows
+    int m_shown;       // the percentage the label shows
+    bool m_painted;         // drawn since the tool started
+    long long m_lastPaint;  // when it was last drawn (ms)
 };
