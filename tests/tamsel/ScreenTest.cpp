@@ -337,6 +337,50 @@ TEST_F(ScreenCopyTest, EmptyFileShowsAHundredPercent) {
     EXPECT_EQ(Written(), (Strings{m_host + "/empty"}));
 }
 
+TEST_F(ScreenCopyTest, StopAndCloseWaitWhileTheToolWrites) {
+    Put("slow", std::string(2048, 's'));
+    Start();
+    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "80");
+    modal.Run([](wxDialog*) {});
+    bool tried = false;
+    DialogWatch watch([&tried](wxDialog* d) {
+        flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
+        c->m_contentPanel->Bind(wxEVT_PAINT, [c, &tried](wxPaintEvent& e) {
+            e.Skip();
+            if (tried || c->m_percent->GetLabel() != " 25%") return;
+            tried = true;
+            ClickButton(c, wxID_CANCEL);
+            c->Close();
+            EXPECT_TRUE(c->IsModal());
+        });
+    });
+    SelectNames(Host(), {"slow"});
+    Click(ID_COPY_TO_QL);
+    EXPECT_TRUE(tried);
+    // The copy ran to its end.
+    EXPECT_EQ(MediumFile("slow"), std::string(2048, 's'));
+}
+
+TEST_F(ScreenCopyTest, ToolThatCannotStartWaitsAtZeroForStop) {
+    Put("one", "1");
+    Put("two", "22");
+    Start();
+    testenv::ScopedEnv path("PATH", testenv::MakeScratchDir("nopath"));
+    std::vector<wxString> labels;
+    for (int i = 0; i < 2; ++i)
+        modal.Run([&labels](wxDialog* d) {
+            flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
+            labels.push_back(c->m_percent->GetLabel());
+            EXPECT_TRUE(c->IsModal());
+            ClickButton(c, wxID_CANCEL);
+        });
+    SelectNames(Host(), {"one", "two"});
+    Click(ID_COPY_TO_QL);
+    // One dialog per file, each at "0%" until "Stop"; then the next.
+    EXPECT_EQ(labels, (std::vector<wxString>{"0%", "0%"}));
+    EXPECT_EQ(modal.Seen().size(), 2u);
+}
+
 class ProgressPictureTest : public TamselTest {};
 
 TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
