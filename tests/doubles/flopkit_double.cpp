@@ -349,6 +349,64 @@ void PartialIfAsked(const std::string& name, const std::string& data) {
 
 // ---- additions for the drivers' tests (end) ----
 
+// ---- tamsel's progress variants: begin ----
+// Used only when one of these is set; "-l -W" then prints its progress
+// lines as asked and writes the file as usual:
+//   FLOPKIT_PROGRESS       "hex" (0x...) or "oct" (0...) byte counts
+//   FLOPKIT_PROGRESS_FILE  this file's contents instead of the usual lines
+//   FLOPKIT_PROGRESS_STEP  bytes per progress line (default 512)
+//   FLOPKIT_PAUSE_MS       a pause of this many ms before the first line and
+//                          after each line
+bool TamselProgressAsked() {
+    return Env("FLOPKIT_PROGRESS") || Env("FLOPKIT_PROGRESS_FILE") || Env("FLOPKIT_PROGRESS_STEP") ||
+           Env("FLOPKIT_PAUSE_MS");
+}
+
+void TamselPause() {
+    if (const char* ms = Env("FLOPKIT_PAUSE_MS")) usleep((useconds_t)atol(ms) * 1000);
+}
+
+void TamselProgressLine(size_t done) {
+    const char* style = Env("FLOPKIT_PROGRESS");
+    if (style && strcmp(style, "hex") == 0)
+        printf("0x%zx bytes written\n", done);
+    else if (style && strcmp(style, "oct") == 0)
+        printf("0%zo bytes written\n", done);
+    else
+        printf("%zu bytes written\n", done);
+    fflush(stdout);
+    TamselPause();
+}
+
+int TamselWrite(const std::string& device, const std::string& host) {
+    std::string base = host.substr(host.find_last_of('/') == std::string::npos ? 0 : host.find_last_of('/') + 1);
+    for (char& c : base)
+        if (c == '.') c = '_';
+    base = base.substr(0, 36);
+    FailIfAsked("-W", base);
+    TamselPause();
+    if (const char* file = Env("FLOPKIT_PROGRESS_FILE")) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            printf("%s\n", line.c_str());
+            fflush(stdout);
+            TamselPause();
+        }
+    } else {
+        std::string data;
+        if (ReadHost(host, data)) {
+            size_t step = 512;
+            if (const char* s = Env("FLOPKIT_PROGRESS_STEP")) step = (size_t)atol(s);
+            if (step == 0) step = 512;
+            for (size_t done = step; done < data.size(); done += step) TamselProgressLine(done);
+            TamselProgressLine(data.size());
+        }
+    }
+    return WriteFile(device, host, base, false);
+}
+// ---- tamsel's progress variants: end ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,6 +468,8 @@ int main(int argc, char** argv) {
         FailIfAsked(op, qlName);
         Exit(WriteFile(device, both.substr(0, eq), qlName, false));
     }
+    // tamsel's progress variants
+    if (op == "-l" && argc == 5 && strcmp(argv[3], "-W") == 0 && TamselProgressAsked()) Exit(TamselWrite(device, argv[4]));
     if (op == "-l" && argc == 5 && strcmp(argv[3], "-W") == 0) {
         std::string host = argv[4];
         std::string base = host.substr(host.find_last_of('/') == std::string::npos ? 0 : host.find_last_of('/') + 1);

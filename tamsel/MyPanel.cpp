@@ -1,0 +1,180 @@
+#include "MyPanel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/utils.h>
+
+#include "ChildPipe.h"
+#include "HostText.h"
+#include "LocalName.h"
+#include "MyApp.h"
+#include "MyFileGrid.h"
+#include "MyQLGrid.h"
+#include "SourceEntry.h"
+#include "TamselIds.h"
+#include "ToolCommand.h"
+#include "ToolText.h"
+#include "flkCopier.h"
+#include "flkCopyDialog.h"
+
+wxBEGIN_EVENT_TABLE(MyPanel, wxPanel)
+    EVT_BUTTON(ID_COPY_TO_QL, MyPanel::OnCopyButton)
+    EVT_BUTTON(ID_COPY_FROM_QL, MyPanel::OnCopyButton)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+bool IsRegularMode(int mode) { return (mode & S_IFMT) == S_IFREG; }
+
+}  // namespace
+
+MyPanel::MyPanel(wxWindow* parent)
+    : wxPanel(parent, -1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      m_qlGrid(nullptr),
+      m_fileGrid(nullptr) {}
+
+MyPanel::~MyPanel() {}
+
+void MyPanel::OnCopyButton(wxCommandEvent& event) {
+    if (event.GetId() == ID_COPY_TO_QL)
+        CopyToQL();
+    else if (event.GetId() == ID_COPY_FROM_QL)
+        CopyFromQL(1);
+}
+
+void MyPanel::CopyToQL() {
+    int count = 0;
+    MyFileGrid* grid = m_fileGrid;
+    for (int i = 0; i < grid->m_count; ++i) {
+        if (!grid->m_entries[i].selected) continue;
+        wxBeginBusyCursor();
+        // Without a known working directory there is no path to send: the
+        // walk would start at the root.
+        if (!grid->m_cwd.empty()) {
+            const DirEntry& e = grid->m_entries[i];
+            std::string path = grid->m_cwd + "/" + e.name;
+            if (IsDirMode(e.mode)) {
+                m_walked.clear();
+                CopyDirToQL(path);
+                m_walked.clear();
+            } else if (IsRegularMode(e.mode)) {
+                // Only regular files: a FIFO or a device would never end.
+                CopyFileToQL(path, e.size);
+            }
+        }
+        grid->Unselect(i);
+        wxEndBusyCursor();
+        ++count;
+    }
+    if (count > 0) {
+        m_fileGrid->Refresh();
+        m_qlGrid->ReadDisk();
+    }
+}
+
+void MyPanel::CopyDirToQL(const std::string& dir) {
+    struct stat self;
+    if (stat(dir.c_str(), &self) != 0) return;
+    if (!m_walked.insert({(uint64_t)self.st_dev, (uint64_t)self.st_ino}).second) return;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* entry = readdir(d)) {
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, "..")) continue;
+        std::string path = dir + "/" + entry->d_name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            CopyDirToQL(path);
+        else if (S_ISREG(st.st_mode))
+            CopyFileToQL(path, (uint64_t)st.st_size);
+    }
+    closedir(d);
+}
+
+void MyPanel::CopyFileToQL(const std::string& path, uint64_t size) {
+    flkCopier copier(this, path, GetTheApp()->m_device, size);
+    copier.m_dialog->ShowModal();
+}
+
+void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName) {
+    // A new name beside the target; the target is replaced only by a file
+    // that the tool delivered whole.
+    std::string temp = ".tamsel-XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) return;
+    struct stat old;
+    mode_t mode;
+    if (stat(localName.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        close(fd);
+        unlink(temp.c_str());
+        return;
+    }
+    // One write to the file per 64 KB, not per block.
+    std::vector<char> streamBuffer(65536);
+    setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    bool delivered = false;
+    std::string command = FlopkitCommand(GetTheApp()->m_device, qlName);
+    ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
+    if (pipe) {
+        // Room for a whole floppy file where the system allows it: the tool
+        // writes on instead of waiting for every 64 KB to be taken.
+        if (fcntl(pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(pipe->outRead, F_SETPIPE_SZ, 1 << 20);
+        bool written = true;
+        char block[512];
+        int n;
+        while ((n = PipeReadFully(block, 1, sizeof block, pipe)) > 0)
+            if (written && fwrite(block, 1, (size_t)n, out) != (size_t)n) written = false;
+        delivered = written && PipeExitStatus(pipe) == 0;
+        PipeClose(pipe);
+    }
+    if (fclose(out) != 0) delivered = false;
+    if (!delivered || rename(temp.c_str(), localName.c_str()) != 0) unlink(temp.c_str());
+}
+
+void MyPanel::CopyFromQL(int save) {
+    int count = 0;
+    MyQLGrid* grid = m_qlGrid;
+    const std::string device = GetTheApp()->m_device;
+    for (int i = 0; i < grid->m_count; ++i) {
+        if (!grid->m_entries[i].selected) continue;
+        std::string name = grid->m_entries[i].name;
+        wxBeginBusyCursor();
+        // The tool has no end of its options: such a name would be one.
+        if (!ReadsAsOption(name)) {
+            if (save == 0) {
+                grid->ShowCommandOutput(FlopkitCommand(device, name), HostText(name));
+            } else if (!(grid->m_entries[i].mode & 0x4000)) {
+                std::string local = LocalNameForQl(name);
+                // Nothing lands outside the host list's directory.
+                if (SafeLocalName(local)) {
+                    SaveQlFile(name, local);
+                    ++count;
+                }
+            }
+        }
+        wxEndBusyCursor();
+        grid->Unselect(i);
+    }
+    if (count > 0) {
+        m_qlGrid->Refresh();
+        if (save) m_fileGrid->ReadDir();
+    }
+}

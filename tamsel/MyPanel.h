@@ -1,0 +1,41 @@
+// The main window's client area: the two lists, the copy buttons between
+// them, and the transfers between the lists.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <wx/panel.h>
+
+class MyQLGrid;
+class MyFileGrid;
+
+class MyPanel : public wxPanel {
+public:
+    explicit MyPanel(wxWindow* parent);
+    ~MyPanel() override;
+
+    void OnCopyButton(wxCommandEvent& event);
+    void CopyToQL();
+    void CopyDirToQL(const std::string& dir);
+    void CopyFileToQL(const std::string& path, uint64_t size);
+    // save not 0: the selected QL files into the host directory; 0: each
+    // selected QL row in an output window ("View").
+    void CopyFromQL(int save);
+
+    MyQLGrid* m_qlGrid;
+    MyFileGrid* m_fileGrid;
+
+private:
+    // Saves one QL file under localName in the working directory; the file
+    // it replaces stays unless the tool delivered the new one.
+    void SaveQlFile(const std::string& qlName, const std::string& localName);
+
+    // The directories of the walk in progress, by device and inode: a link
+    // back into the tree is not walked again.
+    std::set<std::pair<uint64_t, uint64_t>> m_walked;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,92 @@
+#include "flkDialog.h"
+
+#include <wx/button.h>
+#include <wx/layout.h>
+#include <wx/panel.h>
+
+#include "ChildPipe.h"
+#include "HostText.h"
+#include "ToolCommand.h"
+#include "TamselIds.h"
+
+wxBEGIN_EVENT_TABLE(flkDialog, wxFrame)
+    EVT_SIZE(flkDialog::OnSize)
+    EVT_BUTTON(ID_INFO_OK, flkDialog::OnOkButton)
+    EVT_CLOSE(flkDialog::OnClose)
+wxEND_EVENT_TABLE()
+
+wxString OutputLineText(const std::string& bytes) {
+    wxString text = HostText(bytes);
+    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+    return text;
+}
+
+flkDialog::flkDialog(wxWindow* parent, const std::string& command, const wxString& title, bool* noDisk)
+    : wxFrame(parent, -1, title, wxDefaultPosition, wxSize(400, 250), wxDEFAULT_FRAME_STYLE), m_text(nullptr) {
+    SetAutoLayout(true);
+    wxPanel* panel = new wxPanel(this, -1, wxDefaultPosition, wxSize(400, 250), wxTAB_TRAVERSAL | wxNO_BORDER);
+    panel->SetAutoLayout(true);
+    wxButton* ok = new wxButton(panel, ID_INFO_OK, "OK");
+    m_text = new wxTextCtrl(panel, -1, "", wxDefaultPosition, wxSize(400, 200), wxTE_MULTILINE | wxTE_READONLY);
+
+    wxLayoutConstraints* c = new wxLayoutConstraints;
+    c->centreX.SameAs(panel, wxCentreX);
+    c->bottom.SameAs(panel, wxBottom, 10);
+    c->width.AsIs();
+    c->height.AsIs();
+    ok->SetConstraints(c);
+
+    c = new wxLayoutConstraints;
+    c->left.SameAs(panel, wxLeft, 10);
+    c->right.SameAs(panel, wxRight, 10);
+    c->top.SameAs(panel, wxTop, 10);
+    c->bottom.Above(ok, -10);
+    m_text->SetConstraints(c);
+
+    c = new wxLayoutConstraints;
+    c->left.SameAs(this, wxLeft);
+    c->top.SameAs(this, wxTop);
+    c->right.PercentOf(this, wxWidth, 100);
+    c->bottom.PercentOf(this, wxHeight, 100);
+    panel->SetConstraints(c);
+
+    ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
+    int pieces = 0;
+    wxString all;
+    if (pipe) {
+        // Decoded line by line: a character split between two pieces of
+        // the reader stays whole.
+        std::string line;
+        char buffer[256];
+        int n;
+        while ((n = PipeReadLine(pipe, buffer, sizeof buffer)) > 0) {
+            ++pieces;
+            line.append(buffer, (size_t)n);
+            if (line.back() == '\n') {
+                all += OutputLineText(line);
+                line.clear();
+            }
+        }
+        if (!line.empty()) all += OutputLineText(line);
+        PipeClose(pipe);
+        *noDisk = false;
+    }
+    if (!pipe || pieces == 0) {
+        all += "Error getting info\n";
+        *noDisk = true;
+    }
+    m_text->AppendText(all);
+    Layout();
+}
+
+flkDialog::~flkDialog() {}
+
+void flkDialog::OnSize(wxSizeEvent&) { Layout(); }
+
+void flkDialog::OnOkButton(wxCommandEvent&) { Close(); }
+
+void flkDialog::OnClose(wxCloseEvent& event) {
+    // Hidden at once; the default handling then destroys the window.
+    Show(false);
+    event.Skip();
+}
