@@ -338,8 +338,9 @@ void FlopkitDriver::DropAhead() {
 }
 
 int FlopkitDriver::MkDir(const std::string& name, int) {
-    // Named by the rule of the files copied into it.
-    std::string full = QlNameForHostFile(m_qlDir, name);
+    // The name as given: a tree copy has already named it by the rule of
+    // the files copied into it.
+    std::string full = m_qlDir.empty() ? name : m_qlDir + "_" + name;
     if (name.empty() || full.size() > 36) return Refuse(ENAMETOOLONG, full, STOPS);
     if (int refused = RefuseQlName(full)) return refused;
     RunTool(" -M " + QuoteArg(full), full);

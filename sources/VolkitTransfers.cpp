@@ -181,10 +181,11 @@ int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlNa
 
 int VolkitDriver::MkDir(const std::string& name, int mode) {
     (void)mode;
-    // Named by the rule of the files copied into it; the QL limit holds for
-    // the whole name, the pane's directory included.
-    std::string qlName = QlNameForHostFile("", name);
-    std::string whole = QlNameForHostFile(QlDir(), name);
+    // The name as given (a tree copy has already named it by the rule of the
+    // files copied into it); the QL limit holds for the whole name, the
+    // pane's directory included.
+    const std::string& qlName = name;
+    std::string whole = QlDir().empty() ? name : QlDir() + "_" + name;
     if (name.empty() || whole.size() > kMaxQlName) return Refuse(ENAMETOOLONG, whole, STOPS);
     if (int refused = RefuseQlName(qlName)) return refused;
     SendCommand("mkdir " + qlName);

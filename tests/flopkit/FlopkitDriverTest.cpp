@@ -823,6 +823,15 @@ TEST_F(MkDirTest, MakesTheDirectoryInTheCurrentLevel) {
     EXPECT_EQ(Names(d->m_listing), (Strings{".", "..", "a", "top"}));
 }
 
+// A typed name is the QL name as typed: only a tree copy names a directory
+// by the rule of the host files below it.
+TEST_F(MkDirTest, KeepsATypedNameAsItIs) {
+    auto d = Open();
+    d->LoadDir("a");
+    EXPECT_EQ(d->MkDir("v1.2", 0777), 0);
+    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_v1.2"}));
+}
+
 TEST_F(MkDirTest, RefusesEmptyAndTooLongNames) {
     auto d = Open();
     const struct {

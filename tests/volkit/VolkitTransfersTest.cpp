@@ -882,6 +882,7 @@ struct MkDirCase {
 TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
     const MkDirCase cases[] = {
         {"", "new", true, ""},
+        {"", "v1.2", true, ""},  // a typed name goes as typed
         {"", std::string(36, 'r'), true, ""},
         {"", std::string(37, 'r'), false, std::string(37, 'r')},
         {"", "", false, ""},
@@ -928,10 +929,11 @@ TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
         d.reset();
         BoxContents box = ReadBox(m_box);
         EXPECT_TRUE(box.entries["new"].dir);
+        EXPECT_TRUE(box.entries["v1.2"].dir);
         EXPECT_TRUE(box.entries["work/inner"].dir);
         EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
         EXPECT_TRUE(box.entries["work/old/" + std::string(27, 'o')].dir);
-        EXPECT_EQ(box.entries.size(), 7u);
+        EXPECT_EQ(box.entries.size(), 8u);
     }
 }
 
