@@ -6,6 +6,12 @@ wxString HostText(const std::string& bytes) {
     return text;
 }
 
+wxString ViewText(const std::string& bytes) {
+    wxString text = HostText(bytes);
+    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+    return text;
+}
+
 std::string HostBytes(const wxString& text) {
     wxScopedCharBuffer b = text.utf8_str();
     return b.data() ? std::string(b.data(), b.length()) : std::string();

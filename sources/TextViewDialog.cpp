@@ -19,14 +19,6 @@ namespace {
 // Lines longer than this end the view, as the reader's buffer holds no more.
 const size_t kLongestLine = 255;
 
-// The file's bytes came from a QL medium: text that is not UTF-8 is shown
-// byte for byte rather than not at all, and a NUL, which the text control
-// would refuse together with all the rest, shows as the replacement mark.
-wxString LineText(const std::string& bytes) {
-    wxString text = HostText(bytes);
-    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
-    return text;
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const st
     while (in && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > kLongestLine) break;
-        wxString shown = LineText(line);
+        wxString shown = ViewText(line);
         ++lines;
         longest = std::max(longest, shown.length());
         all += shown;

@@ -15,11 +15,6 @@ wxBEGIN_EVENT_TABLE(flkDialog, wxFrame)
     EVT_CLOSE(flkDialog::OnClose)
 wxEND_EVENT_TABLE()
 
-wxString OutputLineText(const std::string& bytes) {
-    wxString text = HostText(bytes);
-    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
-    return text;
-}
 
 flkDialog::flkDialog(wxWindow* parent, const std::string& command, const wxString& title, bool* noDisk)
     : wxFrame(parent, -1, title, wxDefaultPosition, wxSize(400, 250), wxDEFAULT_FRAME_STYLE), m_text(nullptr) {
@@ -63,11 +58,11 @@ flkDialog::flkDialog(wxWindow* parent, const std::string& command, const wxStrin
             ++pieces;
             line.append(buffer, (size_t)n);
             if (line.back() == '\n') {
-                all += OutputLineText(line);
+                all += ViewText(line);
                 line.clear();
             }
         }
-        if (!line.empty()) all += OutputLineText(line);
+        if (!line.empty()) all += ViewText(line);
         PipeClose(pipe);
         *noDisk = false;
     }

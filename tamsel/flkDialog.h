@@ -23,8 +23,3 @@ public:
 private:
     wxDECLARE_EVENT_TABLE();
 };
-
-// One line of a tool's output for the screen: UTF-8 when it is, else
-// Latin-1, and a NUL byte shown as U+FFFD (the text control would end the
-// line there).
-wxString OutputLineText(const std::string& bytes);
