@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/log.h>
+#include <wx/textdlg.h>
 
 #include "FlopkitTestUtil.h"
 #include "MainApp.h"
@@ -158,6 +159,19 @@ Strings KorvelTest::FloppyNames() {
     Strings names = flop::MediumNames(m_image);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void AnswerText(ModalRecorder& modal, const std::string& text) {
+    modal.Run([text](wxDialog* d) {
+        wxTextEntryDialog* entry = dynamic_cast<wxTextEntryDialog*>(d);
+        if (!entry) {
+            ADD_FAILURE() << "not a text entry: " << d->GetTitle();
+            d->EndModal(wxID_CANCEL);
+            return;
+        }
+        entry->SetValue(wxString::FromUTF8(text));
+        entry->EndModal(wxID_OK);
+    });
 }
 
 Strings Names(PaneList* pane) {
