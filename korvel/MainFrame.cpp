@@ -7,6 +7,7 @@
 
 #include <wx/html/helpctrl.h>
 #include <wx/layout.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -112,6 +113,9 @@ MainFrame::MainFrame(wxWindow* parent, const char* title, int x, int y, int widt
     m_help = new wxHtmlHelpController(wxHF_DEFAULTSTYLE);
     m_help->UseConfig(app->m_config, "");
     m_help->SetTempDir("");
+    // A book that cannot be opened is not reported (the library would say
+    // so in a box of its own); Help then opens an empty help window.
+    wxLogNull quiet;
     m_help->AddBook(helpDir + "/korvel.hhp", false);
 }
 

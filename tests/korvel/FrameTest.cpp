@@ -114,6 +114,17 @@ TEST_F(FrameTest, HelpOpensTheMainPage) {
     }
 }
 
+// A directory without a book is not reported; Help opens an empty window.
+TEST_F(FrameTest, MissingBookIsNotReported) {
+    WriteStore({{"left", "-1"}, {"right", "-1"}, {"Help/Dir", m_dir + "/no-book-here"}});
+    Start();
+    ASSERT_NE(frame->m_help, nullptr);
+    Menu(MainFrame::ID_MENU_HELP);
+    PumpEvents();
+    EXPECT_NE(frame->m_help->GetFrame(), nullptr);
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
 TEST_F(FrameTest, ClosingWithTheHelpWindowNeverOpenedWritesNoHelpLayout) {
     std::string book = MakeBook();
     WriteStore({{"left", "-1"}, {"right", "-1"}, {"Help/Dir", book}});

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/textdlg.h>
 
@@ -62,6 +63,15 @@ void KorvelTest::TearDown() {
     wxSetAssertHandler(nullptr);
 }
 
+namespace {
+// A value as the store's file keeps it: a backslash is written doubled.
+std::string Escaped(const std::string& value) {
+    std::string out;
+    for (char c : value) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+}  // namespace
+
 void KorvelTest::WriteStore(const Store& store) {
     std::string root, groups;
     std::string group;
@@ -69,7 +79,7 @@ void KorvelTest::WriteStore(const Store& store) {
     for (const auto& kv : store) {
         size_t slash = kv.first.find('/');
         if (slash == std::string::npos)
-            root += kv.first + "=" + kv.second + "\n";
+            root += kv.first + "=" + Escaped(kv.second) + "\n";
         else
             grouped.push_back(kv);
     }
@@ -83,7 +93,7 @@ void KorvelTest::WriteStore(const Store& store) {
             groups += "[" + g + "]\n";
             group = g;
         }
-        groups += kv.first.substr(slash + 1) + "=" + kv.second + "\n";
+        groups += kv.first.substr(slash + 1) + "=" + Escaped(kv.second) + "\n";
     }
     testenv::WriteFile(m_config + "/korvel.conf", root + groups);
 }
@@ -113,11 +123,10 @@ Store KorvelTest::HostAnd(int rightKind) const {
 }
 
 MainFrame* KorvelTest::Start() {
-    {
-        // Each start registers the image handlers again, which the library notes.
-        wxLogNull quiet;
-        GetApp()->MainApp::OnInit();
-    }
+    // Each start registers the image handlers again: the last start's go
+    // first, so the library has no duplicates to note.
+    wxImage::CleanUpHandlers();
+    GetApp()->MainApp::OnInit();
     frame = GetApp()->m_frame;
     PumpEvents();
     return frame;
