@@ -28,6 +28,33 @@ long StoredWeight(wxFontWeight weight) {
     }
 }
 
+// The font values of the store, edited by hand, may be ones the toolkit
+// refuses with an assertion (which would stop the start) or a size no text
+// view could show: such a value takes its default.
+const long kDefaultFamily = wxDEFAULT;
+const long kDefaultStyle = wxNORMAL;
+const long kDefaultWeight = wxNORMAL;
+const long kDefaultPointSize = 10;
+
+long KnownFamily(long family) {
+    return family >= wxFONTFAMILY_DEFAULT && family <= wxFONTFAMILY_TELETYPE ? family : kDefaultFamily;
+}
+
+long KnownStyle(long style) {
+    return style == wxFONTSTYLE_NORMAL || style == wxFONTSTYLE_ITALIC || style == wxFONTSTYLE_SLANT ? style
+                                                                                                    : kDefaultStyle;
+}
+
+// As StoredWeight writes them: 90, 91, 92, or hundreds up to 1000.
+long KnownWeight(long weight) {
+    if (weight >= wxNORMAL && weight <= wxBOLD) return weight;
+    if (weight >= wxFONTWEIGHT_THIN && weight <= wxFONTWEIGHT_MAX && weight % 100 == 0) return weight;
+    return kDefaultWeight;
+}
+
+// Larger sizes leave a text view no room for a single line on any screen.
+long UsablePointSize(long size) { return size >= 1 && size <= 1000 ? size : kDefaultPointSize; }
+
 }  // namespace
 
 MainApp::MainApp()
@@ -99,10 +126,14 @@ void MainApp::LoadSettings() {
 
     wxString face = m_config->Read("Font/FaceName", wxEmptyString);
     long family, style, weight, pointSize;
-    m_config->Read("Font/Family", &family, static_cast<long>(wxDEFAULT));
-    m_config->Read("Font/Style", &style, static_cast<long>(wxNORMAL));
-    m_config->Read("Font/Weight", &weight, static_cast<long>(wxNORMAL));
-    m_config->Read("Font/PointSize", &pointSize, 10L);
+    m_config->Read("Font/Family", &family, kDefaultFamily);
+    m_config->Read("Font/Style", &style, kDefaultStyle);
+    m_config->Read("Font/Weight", &weight, kDefaultWeight);
+    m_config->Read("Font/PointSize", &pointSize, kDefaultPointSize);
+    family = KnownFamily(family);
+    style = KnownStyle(style);
+    weight = KnownWeight(weight);
+    pointSize = UsablePointSize(pointSize);
 
     m_fixedFont = wxFont(wxFontInfo());
     // Here setting the family also picks a face of that family, and a face

@@ -108,8 +108,9 @@ bool IsExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The usual program search, done before fork so that the child only has to
-// exec. A name with a slash is used as it is.
+// The usual program search, done here before the start, so that posix_spawn
+// is handed a full path and a program that is missing or cannot be run is
+// told before anything is started. A name with a slash is used as it is.
 bool FindProgram(const std::string& name, std::string& path) {
     if (name.empty()) {
         errno = ENOENT;
@@ -224,15 +225,22 @@ bool HasEnded(ProcessHandle process, bool* unknown = nullptr) {
     return false;
 }
 
-void WaitBlocking(ProcessHandle process) {
-    if (!process || process->reaped) return;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(process->pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    process->reaped = 1;
-    process->status = r == process->pid ? status : -1;
+// Looks every millisecond, for at most ms milliseconds, whether the child
+// has ended, collecting it when it has. False when it still runs then, and
+// at once when the wait fails.
+bool EndsWithin(ProcessHandle process, long long ms) {
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        bool unknown = false;
+        if (HasEnded(process, &unknown)) return true;
+        if (unknown) return false;
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000 >= ms) return false;
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // How many bytes wait in the pipe; -1 when that cannot be told.
@@ -384,7 +392,9 @@ void ReportWinError(int ok, char** err) {
 }
 
 ChildPipe* PipeOpen(const char* command, const char* mode, char** err) {
-    if (!mode || mode[0] != 'r') {
+    // The parent only ever reads such a child; "rb", "r+" and the like are
+    // no modes of ours.
+    if (!mode || strcmp(mode, "r") != 0) {
         errno = EINVAL;
         ReportWinError(0, err);
         return nullptr;
@@ -534,22 +544,14 @@ int PipePuts(const char* text, ChildPipe* pipe) {
 
 void WaitOrTerminate(ProcessHandle process) {
     if (!process) return;
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        bool unknown = false;
-        if (HasEnded(process, &unknown)) return;
-        if (unknown) break;  // the wait failed: end it
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long long ms = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (ms >= 500) break;
-        struct timespec pause = {0, 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    // Not yet reaped, so the pid is still this child's and safe to signal.
+    if (EndsWithin(process, 500)) return;
+    // Not yet collected (also when the wait failed), so the pid is still
+    // this child's and safe to signal.
     kill(process->pid, SIGKILL);
-    WaitBlocking(process);
+    // A killed child is normally gone at once and collected here. One stuck
+    // in the kernel (I/O on a hung drive) ends only when that I/O returns:
+    // it is not waited for, PipeClose hands it to the later collection.
+    EndsWithin(process, 100);
 }
 
 void PipeClose(ChildPipe* pipe) {

@@ -41,6 +41,7 @@ struct ChildPipe {
 // describing errno.
 void ReportWinError(int ok, char** err);
 
+// mode is "r", the only one: any other gives NULL (EINVAL), nothing started.
 ChildPipe* PipeOpen(const char* command, const char* mode, char** err);
 int PipeOpenDuplex(ChildPipe** pipe, ProcessHandle* process, const char* command, char** err);
 // The exit code; 128 + the signal number for a child killed by a signal.
@@ -52,7 +53,10 @@ int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe);
 int PipeWrite(const char* buffer, int size, int count, ChildPipe* pipe);
 int PipePuts(const char* text, ChildPipe* pipe);
 
-// Waits at most 500 ms, then ends the child with SIGKILL and collects it.
+// Waits at most 500 ms, then ends the child with SIGKILL. A killed child is
+// collected here when it has ended within 100 ms more; one that has not
+// (stuck in the kernel on a hung drive) is not waited for: PipeClose hands
+// it on to the later collection, like any child still running.
 void WaitOrTerminate(ProcessHandle process);
 // Programs call this at start-up, before any child is started: a SIGCHLD
 // that whoever started us ignored survives exec, and with it the system

@@ -1,11 +1,9 @@
 #include "DensityDialog.h"
 #include "FormatDialogLayout.h"
 
-#include <wx/button.h>
 #include <wx/layout.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(DensityDialog, wxDialog)

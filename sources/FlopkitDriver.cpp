@@ -7,22 +7,20 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/textdlg.h>
 
-#include "ChildPipe.h"
 #include "CommandText.h"
 #include "DensityDialog.h"
 #include "FlopkitLines.h"
 #include "HostText.h"
 #include "ProblemBox.h"
-#include "ProgressDialog.h"
 #include "TempName.h"
 
 namespace {
-
-
 
 // The system's text of a failed start: the runner's text when it gave one.
 std::string StartErrorText(char* err, int savedErrno) {
@@ -31,20 +29,35 @@ std::string StartErrorText(char* err, int savedErrno) {
     return text;
 }
 
-}  // namespace
+// The directory part of a host path ("." for a bare name).
+std::string DirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
-struct FlopkitDriver::Capture {
-    std::string nativeFile;
-    std::string command;
-    int fd = -1;
-    // Opened ahead without truncating: emptied only when the run is taken
-    // over, and removed again when dropped if it was made for this run.
-    bool truncateLater = false;
-    bool created = false;
-    ChildPipe* pipe = nullptr;
-    int error = 0;
-    std::string errPath;
-};
+// How a child whose output has been read to its end ended: 0 for success,
+// else its exit code (128 + the signal for one killed), EIO when its end
+// could not be seen.
+int EndOf(ChildPipe* pipe) {
+    ChildProcess* p = pipe ? pipe->process : nullptr;
+    if (!p || !p->reaped || p->status < 0) return EIO;
+    if (WIFEXITED(p->status)) return WEXITSTATUS(p->status);
+    if (WIFSIGNALED(p->status)) return 128 + WTERMSIG(p->status);
+    return EIO;
+}
+
+// The mode a file written in place of nativeFile gets: that of the file it
+// replaces, else 0664 less the umask, as a file created there would.
+mode_t ModeFor(const std::string& nativeFile) {
+    struct stat st;
+    if (stat(nativeFile.c_str(), &st) == 0) return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0664 & ~mask;
+}
+
+}  // namespace
 
 FlopkitDriver::FlopkitDriver(std::string device) {
     m_medium = device;
@@ -76,7 +89,7 @@ int FlopkitDriver::MinToolVersion() { return 213; }
 
 bool FlopkitDriver::ToolTooOld() { return ReadFlopkitVersion(m_version) < MinToolVersion(); }
 
-std::string FlopkitDriver::ToolCommand() const { return "flopkit " + QuoteArg(m_medium); }
+std::string FlopkitDriver::ToolCommand() const { return "flopkit " + QuoteArg(NotAnOption(m_medium)); }
 
 std::string FlopkitDriver::ExtractCommand(const std::string& qlName) const {
     return ToolCommand() + " " + QuoteArg(qlName);
@@ -88,9 +101,20 @@ bool FlopkitDriver::AheadIs(const std::string& nativeFile, const std::string& co
 
 void FlopkitDriver::RunTool(const std::string& args, const std::string& errPath) {
     m_error = RunAndWait((ToolCommand() + args).c_str(), nullptr);
+    if (m_error == -1 && errno > 0) {
+        // The tool is gone (removed, PATH changed): the system's reason, so
+        // that the end of a copy or delete can tell it.
+        m_error = errno;
+        m_errPath = "flopkit";
+        return;
+    }
     if (m_error != 0) m_errPath = errPath;
 }
 
+int FlopkitDriver::RefuseQlName(const std::string& qlName) {
+    if (!qlName.empty() && !ReadsAsOption(qlName)) return 0;
+    return Refuse(EINVAL, qlName, GOES_ON);
+}
 
 void FlopkitDriver::SetDir(const std::string&) { m_curDir.clear(); }
 
@@ -153,23 +177,20 @@ std::string FlopkitDriver::GetName(int row) {
     return m_qlDir.empty() ? name : m_qlDir + "_" + name;
 }
 
-
 int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
     std::string qlName = QlNameForHostFile(m_qlDir, relNativePath);
     ShowItem(qlName);
     // "Abort" pressed while the item text was shown: the running copy stops
     // here instead of having the flag overwritten by this file's result.
     if (m_progress && m_error != 0) return 0;
-    if (qlName.size() > 36) {
-        m_error = ENAMETOOLONG;
-        m_errPath = qlName;
-        return 0;
-    }
-    RunTool(" -W " + QuoteArg(relNativePath + "=" + qlName), qlName);
+    if (qlName.size() > 36) return Refuse(ENAMETOOLONG, qlName, STOPS);
+    if (int refused = RefuseQlName(qlName)) return refused;
+    RunTool(" -W " + QuoteArg(NotAnOption(relNativePath) + "=" + qlName), qlName);
     return 0;
 }
 
 int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
+    if (int refused = RefuseQlName(qlName)) return refused;
     std::string command = ExtractCommand(qlName);
     if (AheadIs(nativeFile, command)) {
         std::unique_ptr<Capture> started = std::move(m_ahead);
@@ -181,32 +202,40 @@ int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlN
     return 0;
 }
 
+bool FlopkitDriver::Extracted(const std::string& nativeFile, const std::string& qlName) {
+    // An abort pressed while the name was shown leaves its value: the file
+    // under way still counts when it arrived.
+    int before = m_error;
+    return Extract(nativeFile, qlName) == 0 && m_error == before;
+}
+
 void FlopkitDriver::CaptureToFile(const std::string& command, const std::string& nativeFile) {
-    Capture capture = OpenCapture(command, nativeFile, false);
+    Capture capture = OpenCapture(command, nativeFile);
     FinishCapture(capture);
 }
 
-FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, const std::string& nativeFile,
-                                                  bool keepExisting) {
+FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, const std::string& nativeFile) {
     Capture c;
     c.nativeFile = nativeFile;
     c.command = command;
-    if (keepExisting) {
-        c.fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
-        if (c.fd >= 0) {
-            c.created = true;
-        } else if (errno == EEXIST) {
-            c.fd = open(nativeFile.c_str(), O_WRONLY | O_CLOEXEC);
-            c.truncateLater = true;
-        }
-    } else {
-        c.fd = open(nativeFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    // What would keep the file from being replaced is found before the tool
+    // runs, as when the file itself was opened for writing.
+    struct stat st;
+    if (stat(nativeFile.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || access(nativeFile.c_str(), W_OK) != 0)) {
+        c.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        c.errPath = nativeFile;
+        return c;
     }
+    std::string name = DirOf(nativeFile) + "/.korvel-XXXXXX";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    c.fd = mkostemp(buf.data(), O_CLOEXEC);
     if (c.fd < 0) {
         c.error = errno;
         c.errPath = nativeFile;
         return c;
     }
+    c.tempFile = buf.data();
     c.pipe = PipeOpen(command.c_str(), "r", nullptr);
     if (!c.pipe) {
         c.error = errno ? errno : ENOENT;
@@ -222,95 +251,111 @@ FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, co
 }
 
 void FlopkitDriver::FinishCapture(Capture& c) {
-    if (c.fd >= 0 && c.truncateLater && ftruncate(c.fd, 0) != 0 && c.error == 0) {
-        c.error = errno;
-        c.errPath = c.nativeFile;
-    }
     if (c.error != 0) {
-        // The file stays, emptied, when only the tool could not be started.
         m_error = c.error;
         m_errPath = c.errPath;
-        if (c.pipe) PipeClose(c.pipe);
-        if (c.fd >= 0) close(c.fd);
-        c.pipe = nullptr;
-        c.fd = -1;
+        DropCapture(c);
         return;
     }
-    ChildPipe* pipe = c.pipe;
-    int fd = c.fd;
-    c.pipe = nullptr;
-    c.fd = -1;
-    FILE* out = fdopen(fd, "wb");
+    FILE* out = fdopen(c.fd, "wb");
     if (!out) {
         m_error = errno;
         m_errPath = c.nativeFile;
-        close(fd);
-        PipeClose(pipe);
+        DropCapture(c);
         return;
     }
+    c.fd = -1;  // the stream owns it now
     // The blocks go through a file stream: one write per 64 KB, not per
     // block.
     std::vector<char> streamBuffer(65536);
     setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    int error = 0;
+    std::string errPath;
     char block[512];
     int n;
-    while ((n = PipeReadFully(block, 1, sizeof block, pipe)) > 0) {
+    while ((n = PipeReadFully(block, 1, sizeof block, c.pipe)) > 0) {
         // A host file that cannot take the bytes (a full disk) is an error,
         // not a short copy.
         errno = 0;
         if (fwrite(block, 1, (size_t)n, out) != (size_t)n) {
-            m_error = errno ? errno : EIO;
-            m_errPath = c.nativeFile;
+            error = errno ? errno : EIO;
+            errPath = c.nativeFile;
             break;
         }
     }
-    PipeClose(pipe);
-    errno = 0;
-    if (fclose(out) != 0 && m_error == 0) {
-        m_error = errno ? errno : EIO;
-        m_errPath = c.nativeFile;
+    // Read to its end, the tool has ended: a non-zero exit is a failed read
+    // (a name it cannot read, a bad medium), whatever it printed.
+    if (error == 0) {
+        error = EndOf(c.pipe);
+        errPath = c.command;
     }
+    PipeClose(c.pipe);
+    c.pipe = nullptr;
+    if (error == 0 && fchmod(fileno(out), ModeFor(c.nativeFile)) != 0) {
+        error = errno;
+        errPath = c.nativeFile;
+    }
+    errno = 0;
+    if (fclose(out) != 0 && error == 0) {
+        error = errno ? errno : EIO;
+        errPath = c.nativeFile;
+    }
+    if (error == 0 && rename(c.tempFile.c_str(), c.nativeFile.c_str()) != 0) {
+        error = errno;
+        errPath = c.nativeFile;
+    }
+    if (error != 0) {
+        unlink(c.tempFile.c_str());
+        m_error = error;
+        m_errPath = errPath;
+    }
+    c.tempFile.clear();
 }
 
-void FlopkitDriver::DropCapture(Capture& c, bool removeMadeFile) {
+void FlopkitDriver::DropCapture(Capture& c) {
     // The tool meets a closed pipe and ends; nothing of it reaches the host.
     if (c.pipe) PipeClose(c.pipe);
     if (c.fd >= 0) close(c.fd);
-    if (c.created && removeMadeFile) unlink(c.nativeFile.c_str());
+    if (!c.tempFile.empty()) unlink(c.tempFile.c_str());
     c.pipe = nullptr;
     c.fd = -1;
+    c.tempFile.clear();
 }
 
 void FlopkitDriver::StartAhead(const std::string& nativeFile, const std::string& qlName) {
+    // Never a run for a name the tool could take for an option.
+    if (qlName.empty() || ReadsAsOption(qlName)) return;
     std::string command = ExtractCommand(qlName);
     if (AheadIs(nativeFile, command)) return;
     DropAhead();
-    m_ahead.reset(new Capture(OpenCapture(command, nativeFile, true)));
+    m_ahead.reset(new Capture(OpenCapture(command, nativeFile)));
 }
 
-void FlopkitDriver::DropAhead(bool removeMadeFile) {
+void FlopkitDriver::DropAhead() {
     if (!m_ahead) return;
-    DropCapture(*m_ahead, removeMadeFile);
+    DropCapture(*m_ahead);
     m_ahead.reset();
 }
 
 int FlopkitDriver::MkDir(const std::string& name, int) {
-    std::string full = m_qlDir.empty() ? name : m_qlDir + "_" + name;
-    if (full.empty() || full.size() > 36) {
-        m_error = ENAMETOOLONG;
-        m_errPath = full;
-        return 0;
-    }
+    // Named by the rule of the files copied into it.
+    std::string full = QlNameForHostFile(m_qlDir, name);
+    if (name.empty() || full.size() > 36) return Refuse(ENAMETOOLONG, full, STOPS);
+    if (int refused = RefuseQlName(full)) return refused;
     RunTool(" -M " + QuoteArg(full), full);
     return 0;
 }
 
 int FlopkitDriver::Remove(const std::string& name) {
+    if (int refused = RefuseQlName(name)) return refused;
     RunTool(" -r " + QuoteArg(name), name);
     return 0;
 }
 
-void FlopkitDriver::Info(const std::string& nativeFile) { CaptureToFile(ToolCommand() + " -i", nativeFile); }
+int FlopkitDriver::Info(const std::string& nativeFile) {
+    CaptureToFile(ToolCommand() + " -i", nativeFile);
+    return 0;
+}
 
 int FlopkitDriver::Format(wxWindow* parent) {
     wxString answer = wxGetTextFromUser("Disk Label: ", "Format Disk", "", nullptr, wxDefaultCoord, wxDefaultCoord, true);
@@ -322,7 +367,10 @@ int FlopkitDriver::Format(wxWindow* parent) {
         letter = DensityOfLabel(label);
     else
         letter = DensityOfSectors(MediumSectors(m_medium.c_str()));
-    if (label.size() > 10) label.erase(10);
+    label = CutLabel(label);
+    // The label follows the format option; the tool could read "-..." as
+    // one more.
+    if (ReadsAsOption(label)) return Refuse(EINVAL, label, STOPS);
 
     if (letter == 0) {
         DensityDialog* dialog = new DensityDialog(parent, "Disk Format");

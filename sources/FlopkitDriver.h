@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildPipe.h"
 #include "ToolDriver.h"
 
 class FlopkitDriver : public ToolDriver {
@@ -25,7 +26,7 @@ public:
     int Remove(const std::string& name) override;
     int Delete(std::vector<int>* rows) override;
     std::string GetName(int row) override;
-    void Info(const std::string& nativeFile) override;
+    int Info(const std::string& nativeFile) override;
     int MinToolVersion() override;
     bool ToolTooOld() override;
 
@@ -34,22 +35,32 @@ public:
     void ListAll(std::vector<SourceEntry>& out);
 
 private:
-    // A read of one file off the medium: host file open, tool started, its
-    // output not yet taken.
-    struct Capture;
+    // One read of a file off the medium into a host file. The tool's output
+    // goes into a temporary file beside the host file, which replaces the
+    // host file only when the whole read succeeded: a failed read leaves an
+    // existing file as it was. Also the run a copy-out starts ahead.
+    struct Capture {
+        std::string nativeFile;
+        std::string command;
+        std::string tempFile;  // empty until made
+        int fd = -1;
+        ChildPipe* pipe = nullptr;
+        int error = 0;
+        std::string errPath;
+    };
 
     void CaptureToFile(const std::string& command, const std::string& nativeFile);
-    Capture OpenCapture(const std::string& command, const std::string& nativeFile, bool keepExisting);
+    Capture OpenCapture(const std::string& command, const std::string& nativeFile);
     void FinishCapture(Capture& capture);
-    void DropCapture(Capture& capture, bool removeMadeFile);
+    void DropCapture(Capture& capture);
     // A copy-out starts the tool for a file before it shows the file's name
     // (and the first one before it builds its dialog), so the tool's start
     // and the dialog's painting overlap; the Extract that follows takes the
     // run over. Empty between operations.
     void StartAhead(const std::string& nativeFile, const std::string& qlName);
-    // Ends a run started ahead that no Extract took over; removeMadeFile
-    // also deletes the host file when it was made for that run.
-    void DropAhead(bool removeMadeFile = true);
+    // Ends a run started ahead that no Extract took over; the host file is
+    // not touched.
+    void DropAhead();
     std::unique_ptr<Capture> m_ahead;
 
     // The command text that starts the tool on this medium.
@@ -58,8 +69,14 @@ private:
     std::string ExtractCommand(const std::string& qlName) const;
     bool AheadIs(const std::string& nativeFile, const std::string& command) const;
     // Runs the tool on this medium with args to its end; its exit status is
-    // the error, with errPath named when it is not 0.
+    // the error, with errPath named when it is not 0. A tool that cannot be
+    // started records the system's error number, named "flopkit".
     void RunTool(const std::string& args, const std::string& errPath);
+    // A QL name the tool would read as an option, or an empty one: refused
+    // (the operation goes on without it); gives Refuse's result or 0.
+    int RefuseQlName(const std::string& qlName);
+    // Extract, true when the file arrived: nothing refused, nothing failed.
+    bool Extracted(const std::string& nativeFile, const std::string& qlName);
 };
 
 // Whether the flat-listing entry name belongs to the walk of directory dir:

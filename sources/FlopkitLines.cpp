@@ -1,6 +1,5 @@
 #include "FlopkitLines.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,20 @@
 namespace {
 
 const char kVersionMark[] = "(version ";
+
+// The characters a format label keeps.
+const size_t kLabelChars = 10;
+
+// Where character n (from 0) of UTF-8 text begins; npos when the text has
+// no more than n characters. A byte 10xxxxxx continues a character.
+size_t CharStart(const std::string& text, size_t n) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (((unsigned char)text[i] & 0xC0) == 0x80) continue;
+        if (n == 0) return i;
+        --n;
+    }
+    return std::string::npos;
+}
 
 // strtol in base 10 without its overflow surprises: a value out of range
 // is clamped, as strtol does, and the caller's arithmetic stays in range.
@@ -21,7 +34,6 @@ long ReadLong(const char* from, const char** end) {
     *end = stop;
     return v;
 }
-
 
 // atoi's reading of a size field; the eight columns always fit.
 int32_t ReadSize(const std::string& text) {
@@ -87,17 +99,24 @@ bool LevelFilter::Take(const std::string& fullName, bool isDir, std::string* sho
     return true;
 }
 
-
-
-bool LabelHasDensityMark(const std::string& label) { return label.size() >= 11 && label[10] == '*'; }
+bool LabelHasDensityMark(const std::string& label) {
+    size_t at = CharStart(label, kLabelChars);
+    return at != std::string::npos && label[at] == '*';
+}
 
 char DensityOfLabel(const std::string& label) {
     if (!LabelHasDensityMark(label)) return 0;
-    if (label.size() < 12) return 0;
-    char c = label[11];
+    size_t at = CharStart(label, kLabelChars + 1);
+    if (at == std::string::npos) return 0;
+    char c = label[at];
     if (c == 'd' || c == 'D') return 'd';
     if (c == 'h' || c == 'H') return 'h';
     return 0;
+}
+
+std::string CutLabel(const std::string& label) {
+    size_t at = CharStart(label, kLabelChars);
+    return at == std::string::npos ? label : label.substr(0, at);
 }
 
 char DensityOfSectors(int sectors) {

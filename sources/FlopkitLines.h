@@ -43,10 +43,12 @@ private:
     std::vector<std::string> m_below;
 };
 
-// Whether a format label carries a density suffix ("*" after ten
-// characters), and the letter it asks for: 'd', 'h', or 0 when the suffix
-// names neither.
+// A format label counts characters, not bytes (it is UTF-8): whether it
+// carries a density suffix ("*" as its 11th character), the letter the
+// suffix asks for ('d', 'h', or 0 when it names neither), and the label cut
+// to its first ten characters, never inside one.
 bool LabelHasDensityMark(const std::string& label);
 char DensityOfLabel(const std::string& label);
+std::string CutLabel(const std::string& label);
 // The density letter of a medium of this many sectors; 0 for another size.
 char DensityOfSectors(int sectors);

@@ -2,13 +2,11 @@
 // selection at once, then each selected directory by a walk of the tool's
 // flat listing of the medium.
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ChildPipe.h"
 #include "FlopkitDriver.h"
 #include "FlopkitLines.h"
 
@@ -47,14 +45,13 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     size_t count = rows ? rows->size() : 0;
     std::vector<char> marked(count, 0);
     int dirCount = 0;
-    // The first name left out because it would leave the directory being
-    // written; reported at the end when nothing else went wrong.
-    std::string skipped;
-    auto unsafe = [&skipped](const std::string& part, const std::string& qlName) {
+    // A name left out because it would leave the directory being written.
+    auto unsafe = [this](const std::string& part, const std::string& qlName) {
         if (!LeavesHostDir(part)) return false;
-        if (skipped.empty()) skipped = qlName.empty() ? std::string("\"\"") : qlName;
+        Skip(EINVAL, qlName.empty() ? std::string("\"\"") : qlName);
         return true;
     };
+    DestinationScope asDestination(dst);
 
     char* saved = nullptr;
     char* tmp = nullptr;
@@ -100,9 +97,11 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         ShowItem(q);
         marked[i] = 1;
         if (!safe) continue;
-        Extract(h, q);
-        DropAhead(false);  // an Extract of our own kind has taken it over
-        if (dst) {
+        // Only a file that arrived whole is handed on: a failed read must
+        // not replace a good file of that name on the other medium.
+        bool arrived = Extracted(h, q);
+        DropAhead();  // an Extract of our own kind has taken it over
+        if (dst && arrived) {
             dst->CopyInFile(h);
             unlink(h.c_str());
         }
@@ -122,6 +121,13 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
                 if (f.mode == kDone) continue;
                 const std::string& name = f.name;
                 if (!BelongsToWalk(name, dir)) continue;
+                if (ReadsAsOption(name)) {
+                    // Never read, and no host directory for it: everything
+                    // under such a directory reads as an option too.
+                    Skip(EINVAL, name);
+                    f.mode = kDone;
+                    continue;
+                }
                 while (!stack.empty() && name.compare(0, stack.back().first.size(), stack.back().first) != 0)
                     stack.pop_back();
                 qlPrefix = stack.empty() ? std::string() : stack.back().first;
@@ -129,18 +135,19 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
                 std::string rest = name.substr(qlPrefix.size());
                 if (f.mode == MODE_DIR) {
                     if (!unsafe(rest, name)) {
-                        std::string hostDir = hostPrefix + rest + "/";
+                        std::string hostDir = hostPrefix + rest;
                         mkdir(hostDir.c_str(), 0777);  // an existing directory is used as it is
-                        stack.push_back(std::make_pair(name + "_", hostDir));
-                        if (dst) dst->MkDir(name, 0);
+                        stack.push_back(std::make_pair(name + "_", hostDir + "/"));
+                        // Named as the destination will name the files in it.
+                        if (dst) dst->MkDir(QlNameForHostFile("", hostDir), 0);
                     }
                 } else if (!unsafe(QlNameToNative(rest, ""), name)) {
                     std::string host = QlNameToNative(rest, hostPrefix);
                     StartAhead(host, name);
                     ShowItem(name);
-                    Extract(host, name);
-                    DropAhead(false);
-                    if (dst) {
+                    bool arrived = Extracted(host, name);
+                    DropAhead();
+                    if (dst && arrived) {
                         dst->CopyInFile(host);
                         unlink(host.c_str());
                     }
@@ -151,14 +158,10 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     }
 
     // A first file started ahead that the copy never came to (an abort
-    // while the dialog was first painted): the host file made for it goes.
-    DropAhead(true);
+    // while the dialog was first painted): nothing of it reaches the host.
+    DropAhead();
     if (dst) LeaveTempDir(saved, tmp);
     EndProgress();
-    if (m_error == 0 && !skipped.empty()) {
-        m_error = EINVAL;
-        m_errPath = skipped;
-    }
     ReportAndClearError();
     return 0;
 }
@@ -169,11 +172,21 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     std::vector<char> marked(count, 0);
     int dirCount = 0;
     StartProgress("Deleting");
+    // "Abort" while the dialog was first painted.
+    bool aborted = m_error != 0;
 
-    // Every selected file is tried, whatever happens to the others; the
-    // first failure is kept so that a later success does not hide it.
+    // The first failure of the whole delete is the one shown at its end.
     int firstError = 0;
     std::string firstPath;
+    auto keepFirst = [&] {
+        if (m_error > 0 && firstError == 0) {
+            firstError = m_error;
+            firstPath = m_errPath;
+        }
+    };
+
+    // Every selected file is tried, whatever happens to the others. An abort
+    // meanwhile spares the directories.
     for (size_t i = 0; i < count; ++i) {
         int row = (*rows)[i];
         if (!IsRow(row)) continue;
@@ -183,20 +196,16 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
             continue;
         }
         std::string q = GetName(row);
+        m_error = 0;
         ShowItem(q);
+        if (m_error != 0) aborted = true;
         Remove(q);
-        if (m_error > 0 && firstError == 0) {
-            firstError = m_error;
-            firstPath = m_errPath;
-        }
+        keepFirst();
         marked[i] = 1;
     }
-    if (m_error == 0 && firstError != 0) {
-        m_error = firstError;
-        m_errPath = firstPath;
-    }
+    m_error = 0;
 
-    if (dirCount != 0) {
+    if (!aborted && dirCount != 0) {
         std::vector<SourceEntry> flat;
         ListAll(flat);
         for (size_t i = 0; i < count && m_error == 0; ++i) {
@@ -211,14 +220,19 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
                 ShowItem(f.name);
                 // "Abort" is handled while the name is shown; the entry is
                 // still removed, but its result must not wipe the abort out.
-                int aborted = m_error;
+                int abortValue = m_error;
                 Remove(f.name);
-                if (m_error == 0) m_error = aborted;
+                if (m_error == 0) m_error = abortValue;
                 f.mode = kDone;
             }
         }
+        keepFirst();
     }
 
+    if (firstError != 0) {
+        m_error = firstError;
+        m_errPath = firstPath;
+    }
     EndProgress();
     ReportAndClearError();
     return 0;

@@ -1,7 +1,6 @@
 #include "NativeDirDriver.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -45,7 +44,9 @@ int NativeDirDriver::LoadDir(std::string dir) {
             if (stat(e->d_name, &st) != 0) continue;
             SourceEntry entry;
             entry.name = e->d_name;
-            entry.size = static_cast<int32_t>(st.st_size);
+            // The entry's size field holds 32 bits: a larger file shows the
+            // largest size it can hold, never a wrapped one.
+            entry.size = st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
             entry.date = st.st_mtime;
             entry.mode = static_cast<int>(st.st_mode);
             if (entry.name == ".") haveDot = true;

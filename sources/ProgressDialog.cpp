@@ -63,7 +63,11 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, const wx
     c->height.AsIs();
     labelText->SetConstraints(c);
 
-    m_item = new wxStaticText(panel, -1, "...........");
+    // The constraints give the item text its width: a long name is cut in
+    // the middle (its start and its end tell most), never grown past the
+    // margin.
+    m_item = new wxStaticText(panel, -1, "...........", wxDefaultPosition, wxDefaultSize,
+                              wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     c = new wxLayoutConstraints;
     c->left.SameAs(panel, wxLeft, 10);
     c->right.SameAs(panel, wxRight, 10);
@@ -82,7 +86,8 @@ void ProgressDialog::StartBusy() {
 }
 
 void ProgressDialog::SetItemText(const wxString& text) {
-    m_item->SetLabel(text);
+    // A name as it stands: an '&' in it is no mnemonic mark.
+    m_item->SetLabelText(text);
     YieldScope scope(this);
     wxYield();
 }

@@ -7,7 +7,6 @@
 #include <wx/filedlg.h>
 #include <wx/layout.h>
 #include <wx/panel.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/valtext.h>
 

@@ -15,9 +15,9 @@
 #include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
+#include "ToolText.h"
 
 namespace {
-
 
 // Opens a directory without following a symbolic link at its last step, so
 // a link put where a directory was is never taken for it.
@@ -51,9 +51,13 @@ void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::p
     bool known = fstat(dirfd(d), &self) == 0;
     if (known) above.push_back({self.st_dev, self.st_ino});
 
-    std::string qlDir = dir;
-    std::replace(qlDir.begin(), qlDir.end(), '/', '_');
-    drv.MkDir(qlDir, 0);
+    // The directory's QL name by the rule its files are named by, so that
+    // they land inside it. A refused name leaves the whole tree out.
+    if (drv.MkDir(QlNameForHostFile("", dir), 0) != 0) {
+        closedir(d);
+        if (known) above.pop_back();
+        return;
+    }
 
     while (drv.m_error == 0) {
         errno = 0;
@@ -74,7 +78,7 @@ void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::p
                 CopyTreeLevel(drv, p, above);
             }
         } else {
-            drv.CopyInFile(p);
+            drv.CopyInHostFile(p);
         }
     }
     closedir(d);
@@ -83,7 +87,8 @@ void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::p
 
 }  // namespace
 
-SourceDriver::SourceDriver() : m_error(0), m_writable(true), m_native(false), m_progress(nullptr) {}
+SourceDriver::SourceDriver()
+    : m_error(0), m_writable(true), m_native(false), m_progress(nullptr), m_skipError(0), m_asDestination(0) {}
 
 SourceDriver::~SourceDriver() {}
 
@@ -98,7 +103,7 @@ int SourceDriver::Delete(std::vector<int>*) { return 0; }
 std::string SourceDriver::GetName(int row) {
     return IsRow(row) ? m_listing[row].name : std::string();
 }
-void SourceDriver::Info(const std::string&) {}
+int SourceDriver::Info(const std::string&) { return 0; }
 const char* SourceDriver::GetVersion() { return nullptr; }
 short SourceDriver::SetMode(short) { return 1; }
 
@@ -110,9 +115,63 @@ void SourceDriver::ReportError() {
 }
 
 void SourceDriver::ReportAndClearError() {
+    if (m_error <= 0 && m_skipError != 0) {
+        m_error = m_skipError;
+        m_errPath = m_skipPath;
+    }
     if (m_error != 0) ReportError();
     m_errPath.clear();
     m_error = 0;
+    m_skipError = 0;
+    m_skipPath.clear();
+}
+
+int SourceDriver::Refuse(int error, const std::string& value, RefusalKind kind) {
+    if (!InOperation()) {
+        m_error = error;
+        m_errPath = value;
+        ReportError();
+        m_error = 0;
+        m_errPath.clear();
+    } else if (kind == STOPS) {
+        m_error = error;
+        m_errPath = value;
+    } else {
+        Skip(error, value);
+    }
+    return error;
+}
+
+void SourceDriver::Skip(int error, const std::string& what) {
+    if (m_skipError != 0) return;
+    m_skipError = error;
+    m_skipPath = what;
+}
+
+SourceDriver::DestinationScope::DestinationScope(SourceDriver* dst) : m_dst(dst) {
+    if (m_dst) ++m_dst->m_asDestination;
+}
+
+SourceDriver::DestinationScope::~DestinationScope() {
+    if (!m_dst || --m_dst->m_asDestination > 0) return;
+    m_dst->m_skipError = 0;
+    m_dst->m_skipPath.clear();
+}
+
+void SourceDriver::CopyInHostFile(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        m_errPath = path;
+        m_error = errno;
+        return;
+    }
+    // A FIFO would block the tool (and the window) for good, a device would
+    // be read whole: only regular files, also behind a link, are copied.
+    if (!S_ISREG(st.st_mode)) {
+        Skip(EINVAL, path);
+        return;
+    }
+    CopyInFile(path);
 }
 
 int SourceDriver::EnterTempDir(char** saved, char** tmp) {
@@ -178,6 +237,8 @@ std::string SourceDriver::QlNameToNative(const std::string& qlName, const std::s
 }
 
 void SourceDriver::StartProgress(const char* label) {
+    m_skipError = 0;
+    m_skipPath.clear();
     m_progress = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", label, &m_error);
     m_progress->Show(true);
     m_progress->StartBusy();

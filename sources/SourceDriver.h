@@ -30,23 +30,63 @@ public:
     virtual int Remove(const std::string& name);
     virtual int Delete(std::vector<int>* rows);
     virtual std::string GetName(int row);
-    virtual void Info(const std::string& nativeFile);
+    virtual int Info(const std::string& nativeFile);
     virtual const char* GetVersion();
     virtual short SetMode(short qxlMode);
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
-    // The end of every copy and delete: the error shown once, then cleared.
+    // The end of every copy and delete: its first error shown once (an
+    // error that stopped it, else the first thing it left out), then
+    // cleared.
     void ReportAndClearError();
+
+    // Values a driver will not hand to its tool: one the tool's command
+    // line cannot carry, an empty value, a QL name over 36 characters, a
+    // name that would read as an option. The operation that meets one sends
+    // nothing for it and returns non-zero (Refuse's result, the error
+    // number); operations that succeed keep returning 0.
+    //  - Outside a copy or delete the refusal is shown at once in the
+    //    "Problem!" box, and m_error / m_errPath are cleared again.
+    //  - Inside one (this driver's own, or while it is the destination of
+    //    another tool's copy out, see DestinationScope) nothing is shown per
+    //    item. A STOPS refusal stays in m_error / m_errPath, which ends the
+    //    operation; a GOES_ON refusal, like anything else the operation
+    //    leaves out (Skip), is kept in m_skipError / m_skipPath (the first
+    //    one only) and the operation goes on. The end of the operation shows
+    //    its first error once; a destination's errors stay unshown.
+    enum RefusalKind { STOPS, GOES_ON };
+    int Refuse(int error, const std::string& value, RefusalKind kind);
+    // An entry a copy or delete leaves out and goes on without.
+    void Skip(int error, const std::string& what);
+    // Whether this driver works inside a copy or delete now.
+    bool InOperation() const { return m_progress != nullptr || m_asDestination > 0; }
+
+    // Marks a driver as the destination of a running copy out for the
+    // scope's life (nothing if it is null): what it refuses is not shown,
+    // and what it left out is forgotten at the end.
+    class DestinationScope {
+    public:
+        explicit DestinationScope(SourceDriver* dst);
+        ~DestinationScope();
+        DestinationScope(const DestinationScope&) = delete;
+        DestinationScope& operator=(const DestinationScope&) = delete;
+
+    private:
+        SourceDriver* m_dst;
+    };
     int EnterTempDir(char** saved, char** tmp);
     void LeaveTempDir(char* saved, char* tmp);
     int RemoveTree(const char* path);
     int CopyInTree(const std::string& dir);
+    // One host file of a copy in (relative to the working directory), handed
+    // to CopyInFile when it is a regular file; anything else is left out.
+    void CopyInHostFile(const std::string& path);
     std::string QlNameToNative(const std::string& qlName, const std::string& prefix);
 
     // The progress dialog of a copy or delete: created with the top window as
-    // parent and m_error as abort flag, shown, busy cursor begun; EndProgress
-    // closes it and clears m_progress.
+    // parent and m_error as abort flag, shown, busy cursor begun (and nothing
+    // left out yet); EndProgress closes it and clears m_progress.
     void StartProgress(const char* label);
     void EndProgress();
     // The progress dialog's item text, while one runs.
@@ -63,6 +103,12 @@ public:
     bool m_native;
     ProgressDialog* m_progress;
     std::string m_errPath;
+    // The first entry the running copy or delete left out (see Refuse).
+    int m_skipError;
+    std::string m_skipPath;
+
+private:
+    int m_asDestination;
 };
 
 // Case-blind order of names: signed bytes, only a-z mapped to capitals.

@@ -16,7 +16,7 @@ int ToolDriver::CopyIn(SourceDriver* nativeSrc, std::vector<int>* rows) {
         if (IsDirMode(e.mode))
             CopyInTree(e.name);
         else
-            CopyInFile(e.name);
+            CopyInHostFile(e.name);
     }
     EndProgress();
     ReportAndClearError();

@@ -20,7 +20,8 @@ long long LeadingNumber(const std::string& text, size_t& pos);
 std::string QlNameForHostFile(const std::string& qlDir, const std::string& relPath);
 
 // A name part from a medium that must not become part of a host path: it
-// would name the directory being written, its parent, or a place elsewhere.
+// would name the directory being written (also the empty part), its parent,
+// or a place elsewhere.
 bool LeavesHostDir(const std::string& part);
 
 // Neither tool's command line has an end-of-options mark: a value that

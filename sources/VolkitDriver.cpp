@@ -8,13 +8,12 @@
 
 #include <unistd.h>
 
-
 #include "CommandText.h"
 #include "ProblemBox.h"
-#include "ProgressDialog.h"
 #include "VolkitLines.h"
 
-VolkitDriver::VolkitDriver(std::string file) : m_childPipe(nullptr), m_process(nullptr), m_fileReadOnly(false) {
+VolkitDriver::VolkitDriver(std::string file)
+    : m_childPipe(nullptr), m_process(nullptr), m_fileReadOnly(false), m_toolEnded(false) {
     m_medium = file;
     if (StartSession(file) != 0) {
         ShowProblem("Error running volkit\n" + file + "\n" + m_startError);
@@ -53,7 +52,7 @@ int VolkitDriver::StartSession(const std::string& file) {
         m_startError = strerror(errno);
         return -1;
     }
-    std::string command = std::string("volkit") + option + QuoteArg(file);
+    std::string command = std::string("volkit") + option + QuoteArg(NotAnOption(file));
     char* err = nullptr;
     int rc = PipeOpenDuplex(&m_childPipe, &m_process, command.c_str(), &err);
     if (rc != 0) {
@@ -72,9 +71,12 @@ void VolkitDriver::SendCommand(const std::string& text) {
 }
 
 bool VolkitDriver::ReadReplyLine(std::string* out) {
-    if (!m_childPipe) return false;
     char buffer[512];
-    if (!PipeGets(buffer, sizeof buffer, m_childPipe)) return false;
+    if (!m_childPipe || !PipeGets(buffer, sizeof buffer, m_childPipe)) {
+        // No end-of-reply line and nothing more: the tool has ended.
+        m_toolEnded = true;
+        return false;
+    }
     if (IsEndOfReply(buffer)) return false;
     if (out) *out = CutReplyLine(buffer);
     return true;
@@ -103,7 +105,7 @@ short VolkitDriver::SetMode(short qxlMode) {
 
 void VolkitDriver::SetDir(const std::string& dir) {
     // A name the command line cannot carry leaves the directory as it is.
-    if (!Refused(dir)) {
+    if (CarriesAsWord(dir) && !ReadsAsOption(dir)) {
         SendCommand("cd " + dir);
         DrainReply();
     }
@@ -114,14 +116,16 @@ void VolkitDriver::SetDir(const std::string& dir) {
 }
 
 int VolkitDriver::LoadDir(std::string dir) {
-    SetDir(dir);
+    // Refused: the current directory is read again.
+    int refused = RefuseQlName(dir);
+    SetDir(refused ? std::string(".") : dir);
     m_listing.clear();
     m_listing.push_back(SourceEntry{".", 0, -1, MODE_DIR});
     m_listing.push_back(SourceEntry{"..", 0, -1, MODE_DIR});
     ListEntries(m_listing);
     m_path = m_medium + ":" + m_curDir;
     SortListing(m_listing);
-    return 0;
+    return refused;
 }
 
 void VolkitDriver::ListEntries(std::vector<SourceEntry>& out) {
@@ -130,14 +134,38 @@ void VolkitDriver::ListEntries(std::vector<SourceEntry>& out) {
     while (ReadReplyLine(&line)) out.push_back(ReadLsLine(line));
 }
 
+bool VolkitDriver::CarriesAsWord(const std::string& value) { return !value.empty() && FitsOneWord(value); }
 
-bool VolkitDriver::Refused(const std::string& value, bool blanksAllowed) {
-    if (blanksAllowed ? !HasLineBreak(value) : FitsOneWord(value)) return false;
-    m_error = EINVAL;
-    m_errPath = value;
+int VolkitDriver::RefuseValue(const std::string& value, bool isLabel) {
+    if (isLabel ? !HasLineBreak(value) : CarriesAsWord(value)) return 0;
+    return Refuse(EINVAL, value, STOPS);
+}
+
+int VolkitDriver::RefuseQlName(const std::string& name) {
+    if (int refused = RefuseValue(name)) return refused;
+    if (!ReadsAsOption(name)) return 0;
+    return Refuse(EINVAL, name, GOES_ON);
+}
+
+bool VolkitDriver::ToolEnded(const std::string& item) {
+    if (!m_toolEnded) return false;
+    if (m_error <= 0) {
+        m_error = EPIPE;
+        m_errPath = item;
+    }
     return true;
 }
 
+bool VolkitDriver::AskToolDir(std::string& dir, const std::string& item) {
+    SendCommand("pwd");
+    std::string line, last;
+    while (ReadReplyLine(&line)) last = line;
+    if (ToolEnded(item)) return false;
+    dir = QlDirOfPwdReply(last);
+    return true;
+}
+
+std::string VolkitDriver::QlDir() const { return QlDirOfPwdReply(m_curDir); }
 
 std::string VolkitDriver::WorkDirBase() {
     char buf[PATH_MAX];

@@ -25,7 +25,7 @@ public:
     int Format(wxWindow* parent) override;
     int MkDir(const std::string& name, int mode) override;
     int Delete(std::vector<int>* rows) override;
-    void Info(const std::string& nativeFile) override;
+    int Info(const std::string& nativeFile) override;
     short SetMode(short qxlMode) override;
     int MinToolVersion() override;
     bool ToolTooOld() override;
@@ -35,7 +35,10 @@ public:
     bool ReadReplyLine(std::string* out);
     void DrainReply();
     void ListEntries(std::vector<SourceEntry>& out);
-    void WalkTree(const std::string& dirName, std::string& hostPath, int kind, SourceDriver* dst);
+    // parentDir: the QL directory name of the directory the tool is in when
+    // the walk starts (QlDir() for a row of the listing).
+    void WalkTree(const std::string& dirName, std::string& hostPath, int kind, SourceDriver* dst,
+                  const std::string& parentDir);
     void RemoveOne(const std::string& name, int mode);
 
     ChildPipe* m_childPipe;
@@ -43,14 +46,30 @@ public:
     bool m_fileReadOnly;
 
 private:
-    // Records EINVAL for a value the tool's unquoted command line cannot
-    // carry; true when refused. A label may hold blanks (it is the last
-    // word), any other value may not.
-    bool Refused(const std::string& value, bool blanksAllowed = false);
+    // A value the tool's unquoted command line cannot carry (a blank, a line
+    // break, nothing at all) is refused with EINVAL and stops the running
+    // operation; gives Refuse's result, 0 when it passes. A label may hold
+    // blanks and be empty (it is the last word).
+    int RefuseValue(const std::string& value, bool isLabel = false);
+    // A QL name: as RefuseValue, and one the tool could read as an option is
+    // refused too (the running operation goes on without it).
+    int RefuseQlName(const std::string& name);
+    // Whether a value may stand as one word of a command line.
+    static bool CarriesAsWord(const std::string& value);
+
+    // True when the tool has ended (its replies stopped); inside an
+    // operation the first error then becomes EPIPE for item.
+    bool ToolEnded(const std::string& item);
+    // The tool's current directory as a QL directory name ("pwd"); false
+    // when no reply came (the tool has ended, recorded for item).
+    bool AskToolDir(std::string& dir, const std::string& item);
+    // The QL directory name of the pane's directory.
+    std::string QlDir() const;
 
     // The process working directory followed by "/"; empty when it cannot
     // be read.
     static std::string WorkDirBase();
 
     std::string m_startError;  // the system's text for a failed start
+    bool m_toolEnded;          // the tool's output has ended for good
 };

@@ -10,9 +10,7 @@ namespace {
 
 const char kEndOfReply[] = "EOM\b\b\b";
 
-
 bool ColumnIs(const std::string& line, size_t col, char c) { return col < line.size() && line[col] == c; }
-
 
 int ClampInt(long long v) {
     if (v > INT_MAX) return INT_MAX;
@@ -92,6 +90,12 @@ bool HasLineBreak(const std::string& value) { return value.find_first_of("\r\n")
 
 bool FitsOneWord(const std::string& value) { return !HasLineBreak(value) && value.find(' ') == std::string::npos; }
 
-bool IsUnsafeHostName(const std::string& name) { return !name.empty() && LeavesHostDir(name); }
-
-std::string QlNameOfHostPath(const std::string& relPath) { return QlNameForHostFile("", relPath); }
+std::string QlDirOfPwdReply(const std::string& reply) {
+    size_t first = reply.find_first_not_of('/');
+    if (first == std::string::npos) return std::string();
+    size_t last = reply.find_last_not_of('/');
+    std::string dir = reply.substr(first, last - first + 1);
+    for (char& c : dir)
+        if (c == '/') c = '_';
+    return dir;
+}

@@ -35,10 +35,7 @@ bool ReadInfoSize(const std::string& line, int& sizeMb);
 bool HasLineBreak(const std::string& value);
 bool FitsOneWord(const std::string& value);
 
-// A name from the container that must not become part of a host path: it
-// would name the directory itself, its parent, or a place elsewhere (an
-// empty name is left to the tool).
-bool IsUnsafeHostName(const std::string& name);
-
-// The QL name of a host file given by its relative path.
-std::string QlNameOfHostPath(const std::string& relPath);
+// The QL directory name of the tool's current directory, whatever form its
+// "pwd" reply takes ("/docs/old", "docs/old" or "docs_old"): no leading or
+// trailing '/', the inner ones as '_'; "" at the root.
+std::string QlDirOfPwdReply(const std::string& reply);

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostText.h"
 #include "QxlFormatDialog.h"
 #include "VolkitLines.h"
-#include "HostText.h"
 
 namespace {
 
@@ -21,10 +21,14 @@ std::string StripPrefix(const std::string& path, const std::string& prefix) {
     return path;
 }
 
+// Two QL directory names for the same directory, whatever form each came in.
+bool SameQlDir(const std::string& a, const std::string& b) {
+    return CompareNoCase(QlDirOfPwdReply(a), QlDirOfPwdReply(b)) == 0;
+}
 
+std::string Join(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "_" + name; }
 
 }  // namespace
-
 
 int VolkitDriver::CopyInFile(const std::string& relNativePath) {
     std::string base = WorkDirBase();
@@ -34,16 +38,16 @@ int VolkitDriver::CopyInFile(const std::string& relNativePath) {
         return 0;
     }
     std::string hostPath = base + relNativePath;
-    std::string qlName = QlNameOfHostPath(relNativePath);
+    std::string qlName = QlNameForHostFile("", relNativePath);
     ShowItem(qlName);
-    if (qlName.size() > kMaxQlName) {
-        m_error = ENAMETOOLONG;
-        m_errPath = qlName;
-        return 0;
-    }
-    if (Refused(hostPath) || Refused(qlName)) return 0;
+    // The limit holds for the whole QL name, the pane's directory included.
+    std::string whole = QlNameForHostFile(QlDir(), relNativePath);
+    if (whole.size() > kMaxQlName) return Refuse(ENAMETOOLONG, whole, STOPS);
+    if (int refused = RefuseValue(hostPath)) return refused;
+    if (int refused = RefuseQlName(qlName)) return refused;
     SendCommand("wr " + hostPath + " " + qlName);
     DrainReply();
+    ToolEnded(qlName);
     return 0;
 }
 
@@ -52,6 +56,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     char* tmp = nullptr;
     int entered = 0;
     int enterErr = 0;
+    DestinationScope asDestination(dst);
     if (dst) {
         entered = EnterTempDir(&saved, &tmp);
         enterErr = errno;
@@ -73,19 +78,19 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         if (!IsRow(row)) continue;
         std::string name = GetName(row);
         // Nothing taken from the container lands outside the directory
-        // being written.
-        if (IsUnsafeHostName(name)) continue;
+        // being written (an empty name is refused as such).
+        if (!name.empty() && LeavesHostDir(name)) continue;
         if (IsDirMode(m_listing[row].mode)) {
             std::string hostPath = base;
-            WalkTree(name, hostPath, WALK_COPY_OUT, dst);
+            WalkTree(name, hostPath, WALK_COPY_OUT, dst, QlDir());
         } else {
             std::string hostFile = QlNameToNative(name, base);
             ShowItem(name);
             // An abort during the label still lets the item under way finish;
-            // only a file that Extract refused is not handed on.
+            // only a file that did not arrive is not handed on.
             int before = m_error;
-            Extract(hostFile, name);
-            if (dst && m_error == before) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extract(hostFile, name) == 0 && m_error == before && dst)
+                dst->CopyInFile(StripPrefix(hostFile, base));
         }
     }
     if (dst) LeaveTempDir(saved, tmp);
@@ -94,83 +99,105 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     return 0;
 }
 
-void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, int kind, SourceDriver* dst) {
+void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, int kind, SourceDriver* dst,
+                            const std::string& parentDir) {
     if (IsDotName(dirName)) return;
-    if (kind == WALK_COPY_OUT && IsUnsafeHostName(dirName)) return;
+    if (kind == WALK_COPY_OUT && !dirName.empty() && LeavesHostDir(dirName)) return;
     // Refused before "cd": a walk that stayed in the parent would list, and
     // in a delete remove, the parent's entries.
-    if (Refused(dirName)) return;
-    std::string remembered = hostPath;
-    hostPath += dirName;
+    if (RefuseQlName(dirName)) return;
+    std::string here = Join(parentDir, dirName);
     SendCommand("cd " + dirName + "\n");
     DrainReply();
+    // Where the tool is decides whether the walk goes on: a name that the
+    // listing's columns could not carry exactly (a trailing blank) or a
+    // directory removed meanwhile leaves it where it was.
+    std::string now;
+    if (ToolEnded(here) || !AskToolDir(now, here)) return;
+    if (!SameQlDir(now, here)) {
+        if (SameQlDir(now, parentDir)) {
+            Skip(ENOENT, here);
+        } else {
+            // Somewhere else: nothing more may be touched.
+            m_error = EIO;
+            m_errPath = here;
+        }
+        return;
+    }
     std::vector<SourceEntry> entries;
     ListEntries(entries);
+    if (ToolEnded(here)) return;
+    std::string remembered = hostPath;
+    hostPath += dirName;
     std::string base;
     if (dst) base = WorkDirBase();
     if (kind == WALK_COPY_OUT) {
         mkdir(hostPath.c_str(), 0777);  // may exist already: the walk goes on
-        if (dst) {
-            std::string rel = StripPrefix(hostPath, base);
-            for (char& c : rel)
-                if (c == '/') c = '_';
-            dst->MkDir(rel, 0);
-        }
+        // Named as the destination will name the files in it.
+        if (dst) dst->MkDir(QlNameForHostFile("", StripPrefix(hostPath, base)), 0);
     }
     hostPath += "/";
+    std::string labelDir = QlDir();
     for (size_t i = 0; i < entries.size() && m_error == 0; ++i) {
         const SourceEntry& e = entries[i];
-        if (kind == WALK_COPY_OUT && IsUnsafeHostName(e.name)) continue;
+        if (kind == WALK_COPY_OUT && !e.name.empty() && LeavesHostDir(e.name)) continue;
         if (IsDirMode(e.mode)) {
-            WalkTree(e.name, hostPath, kind, dst);
+            WalkTree(e.name, hostPath, kind, dst, here);
             continue;
         }
-        std::string label = m_curDir.empty() ? e.name : m_curDir + "_" + e.name;
         std::string hostFile = QlNameToNative(e.name, hostPath);
-        ShowItem(label);
+        ShowItem(Join(labelDir, e.name));
         if (kind == WALK_COPY_OUT) {
             int before = m_error;
-            Extract(hostFile, e.name);
-            if (dst && m_error == before) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extract(hostFile, e.name) == 0 && m_error == before && dst)
+                dst->CopyInFile(StripPrefix(hostFile, base));
         } else {
             RemoveOne(e.name, e.mode);
         }
     }
+    hostPath = remembered;
+    if (m_toolEnded) return;
     SendCommand("cd ..");
     DrainReply();
+    if (ToolEnded(here) || !AskToolDir(now, here)) return;
+    if (!SameQlDir(now, parentDir)) {
+        m_error = EIO;
+        m_errPath = here;
+        return;
+    }
     // Also after an abort or an error inside: the tool removes only an empty
     // directory, so one the walk emptied goes and any other stays.
     if (kind == WALK_DELETE) RemoveOne(dirName, MODE_DIR);
-    hostPath = remembered;
 }
 
 int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
-    if (Refused(qlName) || Refused(nativeFile)) return 0;
+    if (int refused = RefuseQlName(qlName)) return refused;
+    if (int refused = RefuseValue(nativeFile)) return refused;
     SendCommand("cp " + qlName + " >" + nativeFile);
     DrainReply();
+    ToolEnded(qlName);
     return 0;
 }
 
 int VolkitDriver::MkDir(const std::string& name, int mode) {
     (void)mode;
-    // Inside a directory the new directory's QL name holds the directory's
-    // own name too, and the whole name has the QL limit.
-    std::string tested = m_curDir.empty() ? name : m_curDir + "_" + name;
-    if (name.empty() || tested.size() > kMaxQlName) {
-        m_error = ENAMETOOLONG;
-        m_errPath = tested;
-        return 0;
-    }
-    if (Refused(name)) return 0;
-    SendCommand("mkdir " + name);
+    // Named by the rule of the files copied into it; the QL limit holds for
+    // the whole name, the pane's directory included.
+    std::string qlName = QlNameForHostFile("", name);
+    std::string whole = QlNameForHostFile(QlDir(), name);
+    if (name.empty() || whole.size() > kMaxQlName) return Refuse(ENAMETOOLONG, whole, STOPS);
+    if (int refused = RefuseQlName(qlName)) return refused;
+    SendCommand("mkdir " + qlName);
     DrainReply();
+    ToolEnded(qlName);
     return 0;
 }
 
 void VolkitDriver::RemoveOne(const std::string& name, int mode) {
-    if (Refused(name)) return;
+    if (RefuseQlName(name)) return;
     SendCommand((IsDirMode(mode) ? "rmdir " : "rm ") + name);
     DrainReply();
+    ToolEnded(name);
 }
 
 int VolkitDriver::Delete(std::vector<int>* rows) {
@@ -184,7 +211,7 @@ int VolkitDriver::Delete(std::vector<int>* rows) {
         if (IsDotName(name)) continue;
         if (IsDirMode(m_listing[row].mode)) {
             std::string hostPath = base;
-            WalkTree(name, hostPath, WALK_DELETE, nullptr);
+            WalkTree(name, hostPath, WALK_DELETE, nullptr, QlDir());
         } else {
             ShowItem(name);
             RemoveOne(name, 0);
@@ -195,29 +222,47 @@ int VolkitDriver::Delete(std::vector<int>* rows) {
     return 0;
 }
 
-void VolkitDriver::Info(const std::string& nativeFile) {
-    if (Refused(nativeFile)) return;
+int VolkitDriver::Info(const std::string& nativeFile) {
+    if (int refused = RefuseValue(nativeFile)) return refused;
     SendCommand("info >" + nativeFile);
     DrainReply();
+    return 0;
 }
 
 int VolkitDriver::Format(wxWindow* parent) {
+    // Nothing left from an earlier operation (a copy that had this driver as
+    // its destination) may stand for what happens here.
+    m_error = 0;
+    m_errPath.clear();
+    // The tool ending on the way is told once, naming the container.
+    auto ended = [this](const std::string& file) {
+        if (!ToolEnded(file)) return false;
+        ReportAndClearError();
+        return true;
+    };
     SendCommand("info");
     std::string line;
     std::string file;
     std::string label;
     int sizeMb = 8;  // as for a new file when the reply gives none
-    if (!ReadReplyLine(&line)) return -1;
+    if (!ReadReplyLine(&line)) {
+        ended(m_medium);
+        return -1;
+    }
     if (!ReadInfoFile(line, file)) {
         DrainReply();
         return -1;
     }
-    if (!ReadReplyLine(&line)) return -1;
-    ReadInfoLabel(line, label);
-    if (!ReadReplyLine(&line)) return -1;
-    if (!ReadReplyLine(&line)) return -1;
-    ReadInfoSize(line, sizeMb);
+    for (int n = 2; n <= 4; ++n) {
+        if (!ReadReplyLine(&line)) {
+            ended(m_medium);
+            return -1;
+        }
+        if (n == 2) ReadInfoLabel(line, label);
+        if (n == 4) ReadInfoSize(line, sizeMb);
+    }
     DrainReply();
+    if (ended(m_medium)) return -1;
 
     wxString fileText = HostText(file);
     wxString labelText = HostText(label);
@@ -228,26 +273,29 @@ int VolkitDriver::Format(wxWindow* parent) {
 
     file = HostBytes(fileText);
     label = HostBytes(labelText);
-    // The label is the command's last word and may hold blanks.
-    if (Refused(file) || Refused(label, true)) {
-        ReportError();
-        return 0;
-    }
+    // The label is the command's last word and may hold blanks; the file
+    // may not be empty, and neither may read as an option.
+    if (int refused = RefuseValue(file)) return refused;
+    if (int refused = RefuseValue(label, true)) return refused;
+    if (ReadsAsOption(label)) return Refuse(EINVAL, label, STOPS);
+    std::string fileWord = NotAnOption(file);
     SendCommand("close");
     DrainReply();
     std::ostringstream command;
-    command << "format " << file << " " << sizeMb << " " << label;
+    command << "format " << fileWord << " " << sizeMb << " " << label;
     SendCommand(command.str());
     DrainReply();
+    if (ended(file)) return -1;
     if (access(file.c_str(), W_OK) == 0) {
-        SendCommand("open " + file);
+        SendCommand("open " + fileWord);
         m_medium = file;
     } else {
         m_errPath = file;
         m_error = errno;
-        ReportError();
+        ReportAndClearError();
         SendCommand("open");
     }
     DrainReply();
+    if (ended(file)) return -1;
     return 0;
 }

@@ -28,7 +28,6 @@ void RecordingDriver::Record(const std::string& call) {
     }
 }
 
-
 void MakeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + path);
 }

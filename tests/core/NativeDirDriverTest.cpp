@@ -77,6 +77,32 @@ TEST_F(NativeDirDriverTest, ConstructionEntersConfiguredDirectory) {
     EXPECT_EQ(drv.GetVersion(), nullptr);
 }
 
+// Sparse files: the sizes without the disk space.
+TEST_F(NativeDirDriverTest, SizesBeyondTheFieldShowTheLargestItHolds) {
+    const struct {
+        const char* name;
+        off_t bytes;
+        int32_t shown;
+    } cases[] = {
+        {"just_below", (off_t)INT32_MAX, INT32_MAX},
+        {"two_gib", (off_t)1 << 31, INT32_MAX},
+        {"four_gib", (off_t)1 << 32, INT32_MAX},            // wrapped to 0 before
+        {"four_gib_and_5", ((off_t)1 << 32) + 5, INT32_MAX},  // wrapped to 5
+        {"small", 5, 5},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.name, "");
+        ASSERT_EQ(truncate(c.name, c.bytes), 0) << c.name;
+    }
+    NativeDirDriver drv(m_dir);
+    drv.LoadDir(".");
+    for (const auto& c : cases) {
+        const SourceEntry* e = Find(drv, c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->size, c.shown) << c.name;
+    }
+}
+
 TEST_F(NativeDirDriverTest, EmptyDirectoryListsDotThenDotDot) {
     NativeDirDriver drv(m_dir);
     EXPECT_EQ(drv.LoadDir("."), 0);

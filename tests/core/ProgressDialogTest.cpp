@@ -114,6 +114,42 @@ TEST_F(ProgressDialogTest, ItemTextChangesAndAbortSetsFlag) {
     EXPECT_FALSE(wxIsBusy());
 }
 
+// Item texts are names as they stand: '&' is no mnemonic mark.
+TEST_F(ProgressDialogTest, ItemTextShowsEveryCharacter) {
+    int flag = 0;
+    auto* dlg = new ProgressDialog(nullptr, "Working..", "Copying:", &flag);
+    dlg->Show(true);
+    for (const char* name : {"R&D_notes", "&", "&&", "a&", "&x&y", "_x_", "plain"}) {
+        dlg->SetItemText(name);
+        EXPECT_EQ(dlg->m_item->GetLabelText().ToStdString(), name);
+    }
+    dlg->Destroy();
+}
+
+// A name wider than the dialog stays inside its margins, also after the
+// window has been made wider or narrower.
+TEST_F(ProgressDialogTest, LongItemTextKeepsTheMargins) {
+    int flag = 0;
+    auto* dlg = new ProgressDialog(nullptr, "Working..", "Copying:", &flag);
+    dlg->Show(true);
+    dlg->StartBusy();
+    std::string name = "a_very_long_directory_name_sub_another_level_and_a_file_name_txt";
+    dlg->SetItemText(name);
+    PumpEvents();
+    ExpectLayout(dlg);
+    EXPECT_EQ(dlg->m_item->GetLabelText().ToStdString(), name);
+    for (int width : {420, 260}) {
+        dlg->SetSize(width, 160);
+        dlg->SendSizeEvent();
+        PumpEvents();
+        dlg->SetItemText(name + std::to_string(width));
+        PumpEvents();
+        ExpectLayout(dlg);
+    }
+    dlg->Close(false);
+    PumpEvents();
+}
+
 TEST_F(ProgressDialogTest, BusyCursorBegunOnceEndedOnce) {
     wxBeginBusyCursor();  // someone else's, must survive
     int flag = 0;

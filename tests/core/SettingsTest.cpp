@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,81 @@ TEST_F(SettingsTest, UnknownFaceStillGivesUsableFont) {
     EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_TELETYPE);
 }
+
+// One font value edited by hand among otherwise good ones (teletype,
+// italic, bold, 13 points).
+struct FontValueCase {
+    const char* key;
+    const char* value;
+    int expect;  // what the font then holds for that key; kDefault: as a first start has it
+};
+const int kDefault = -12345;
+
+void PrintTo(const FontValueCase& c, std::ostream* os) { *os << c.key << "=" << c.value; }
+
+class FontValueTest : public SettingsTest, public testing::WithParamInterface<FontValueCase> {};
+
+int FontField(const wxFont& font, const std::string& key) {
+    if (key == "Family") return font.GetFamily();
+    if (key == "Style") return font.GetStyle();
+    if (key == "Weight") return font.GetWeight();
+    return font.GetPointSize();
+}
+
+TEST_P(FontValueTest, ValueTheToolkitRefusesTakesItsDefault) {
+    const FontValueCase& c = GetParam();
+    MainApp* app = GetApp();
+    app->LoadSettings();
+    int firstStart = FontField(app->GetFixedFont(), c.key);
+    std::map<std::string, std::string> values = {
+        {"Family", "76"}, {"Style", "93"}, {"Weight", "92"}, {"PointSize", "13"}};
+    values[c.key] = c.value;
+    std::string text = "[Font]\n";
+    for (auto& kv : values) text += kv.first + "=" + kv.second + "\n";
+    WriteFile(m_file, text);
+
+    // An assertion of the toolkit fails the test (the test main sees to it);
+    // in the program it would stop the start with its dialog.
+    app->LoadSettings();
+    wxFont font = app->GetFixedFont();
+    ASSERT_TRUE(font.IsOk());
+    EXPECT_EQ(FontField(font, c.key), c.expect == kDefault ? firstStart : c.expect);
+    // The other values are kept.
+    const std::map<std::string, int> others = {{"Family", wxFONTFAMILY_TELETYPE},
+                                               {"Style", wxFONTSTYLE_ITALIC},
+                                               {"Weight", wxFONTWEIGHT_BOLD},
+                                               {"PointSize", 13}};
+    for (auto& kv : others) {
+        if (kv.first != c.key) {
+            EXPECT_EQ(FontField(font, kv.first), kv.second) << kv.first;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FontValueTest,
+    testing::Values(
+        // Weights are kept as 90, 91, 92 (normal, light, bold) or as numbers
+        // in hundreds up to 1000.
+        FontValueCase{"Weight", "95", wxFONTWEIGHT_NORMAL}, FontValueCase{"Weight", "0", wxFONTWEIGHT_NORMAL},
+        FontValueCase{"Weight", "-100", wxFONTWEIGHT_NORMAL}, FontValueCase{"Weight", "150", wxFONTWEIGHT_NORMAL},
+        FontValueCase{"Weight", "1100", wxFONTWEIGHT_NORMAL}, FontValueCase{"Weight", "89", wxFONTWEIGHT_NORMAL},
+        FontValueCase{"Weight", "bold", wxFONTWEIGHT_NORMAL}, FontValueCase{"Weight", "91", wxFONTWEIGHT_LIGHT},
+        FontValueCase{"Weight", "100", wxFONTWEIGHT_THIN}, FontValueCase{"Weight", "600", wxFONTWEIGHT_SEMIBOLD},
+        FontValueCase{"Weight", "1000", wxFONTWEIGHT_EXTRAHEAVY},
+        // Styles: 90 normal, 93 italic, 94 slant.
+        FontValueCase{"Style", "5", wxFONTSTYLE_NORMAL}, FontValueCase{"Style", "91", wxFONTSTYLE_NORMAL},
+        FontValueCase{"Style", "92", wxFONTSTYLE_NORMAL}, FontValueCase{"Style", "95", wxFONTSTYLE_NORMAL},
+        FontValueCase{"Style", "-1", wxFONTSTYLE_NORMAL}, FontValueCase{"Style", "94", wxFONTSTYLE_SLANT},
+        // Families: 70 (default) to 76 (teletype).
+        FontValueCase{"Family", "69", kDefault}, FontValueCase{"Family", "77", kDefault},
+        FontValueCase{"Family", "-1", kDefault}, FontValueCase{"Family", "100000", kDefault},
+        FontValueCase{"Family", "72", wxFONTFAMILY_ROMAN},
+        // Point sizes from 1 to 1000.
+        FontValueCase{"PointSize", "0", 10}, FontValueCase{"PointSize", "-5", 10},
+        FontValueCase{"PointSize", "1001", 10}, FontValueCase{"PointSize", "3000000", 10},
+        FontValueCase{"PointSize", "2147483647", 10}, FontValueCase{"PointSize", "99999999999", 10},
+        FontValueCase{"PointSize", "1", 1}, FontValueCase{"PointSize", "1000", 1000}));
 
 // Collects what the program logs, so that a failure shows in the test and
 // not as a message box at the program's end.

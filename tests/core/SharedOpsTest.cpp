@@ -210,14 +210,39 @@ TEST_F(CopyInTreeTest, LinksCountAsTheirTargetsAndLoopsEnd) {
     EXPECT_EQ(looped.calls, (std::vector<std::string>{"MkDir loop 0", "MkDir loop_sub 0"}));
 }
 
-TEST_F(CopyInTreeTest, SocketIsNotEntered) {
+// Only regular files reach the tool, also behind a link: a FIFO would block
+// it (and the window) for good, a device would be read whole. What is left
+// out is kept for the end of the copy, which goes on.
+TEST_F(CopyInTreeTest, OnlyRegularFilesArePassedOn) {
     ScopedCwd cwd(m_root);
     MakeDir("a");
     MakeSocket("a/s");
+    ASSERT_EQ(mkfifo("a/fifo", 0600), 0);
+    MakeLink("fifo", "a/tofifo");
+    MakeLink("/dev/null", "a/device");
+    WriteFile("a/plain", "p");
+    MakeLink("plain", "a/toplain");
     RecordingDriver drv;
     drv.CopyInTree("a");
     EXPECT_EQ(drv.m_error, 0);
-    EXPECT_EQ(drv.calls, (std::vector<std::string>{"MkDir a 0", "CopyInFile a/s"}));
+    std::vector<std::string> calls = drv.calls;
+    std::sort(calls.begin() + 1, calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"MkDir a 0", "CopyInFile a/plain", "CopyInFile a/toplain"}));
+    EXPECT_EQ(drv.m_skipError, EINVAL);
+    const std::vector<std::string> leftOut = {"a/s", "a/fifo", "a/tofifo", "a/device"};
+    EXPECT_NE(std::find(leftOut.begin(), leftOut.end(), drv.m_skipPath), leftOut.end()) << drv.m_skipPath;
+}
+
+// The directory is named by the rule of its files, so they land inside it.
+TEST_F(CopyInTreeTest, DotsInDirectoryNamesBecomeUnderscores) {
+    ScopedCwd cwd(m_root);
+    MakeDir("my.dir");
+    MakeDir("my.dir/sub.d");
+    WriteFile("my.dir/sub.d/f.txt", "");
+    RecordingDriver drv;
+    drv.CopyInTree("my.dir");
+    EXPECT_EQ(drv.calls,
+              (std::vector<std::string>{"MkDir my_dir 0", "MkDir my_dir_sub_d 0", "CopyInFile my.dir/sub.d/f.txt"}));
 }
 
 // ---- RemoveTree -------------------------------------------------------

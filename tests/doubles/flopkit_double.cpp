@@ -31,6 +31,8 @@
 //   FLOPKIT_DIR_FILE   "-d" prints this file's contents as they are
 //   FLOPKIT_DATE       the date text of files written (17 characters)
 //   FLOPKIT_HANG       after its output, the run waits this many seconds
+//   FLOPKIT_PARTIAL    reading this QL name prints the first half of its
+//                      bytes and exits with FLOPKIT_FAIL_CODE (default 9)
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -326,6 +328,27 @@ int WriteFile(const std::string& device, const std::string& host, const std::str
     return Save(device, img);
 }
 
+// ---- additions for the drivers' tests (begin) ----
+
+// A label's length as the tool counts it: characters of UTF-8 text.
+size_t Utf8Chars(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// A read that breaks off: half the bytes, then a failure.
+void PartialIfAsked(const std::string& name, const std::string& data) {
+    const char* on = Env("FLOPKIT_PARTIAL");
+    if (!on || !SameName(name, on)) return;
+    fwrite(data.data(), 1, data.size() / 2, stdout);
+    const char* code = Env("FLOPKIT_FAIL_CODE");
+    Exit(code ? atoi(code) : 9);
+}
+
+// ---- additions for the drivers' tests (end) ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,7 +446,7 @@ int main(int argc, char** argv) {
     if ((op == "-fdd" || op == "-fhd") && argc == 4) {
         std::string label = argv[3];
         FailIfAsked("-f", label);
-        if (label.size() > 10 || label.find('\n') != std::string::npos) Exit(4);
+        if (Utf8Chars(label) > 10 || label.find('\n') != std::string::npos) Exit(4);
         if (access(device.c_str(), F_OK) == 0) NeedWritable(device);
         Image img;
         img.density = op[2];
@@ -436,6 +459,7 @@ int main(int argc, char** argv) {
         int at = Find(img, op);
         if (at < 0 || img.entries[at].dir) Exit(2);
         const std::string& data = img.entries[at].data;
+        PartialIfAsked(op, data);
         fwrite(data.data(), 1, data.size(), stdout);
         Exit(0);
     }

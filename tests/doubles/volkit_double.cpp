@@ -24,6 +24,8 @@
 //   VOLKIT_EOM_TAIL     text sent after the end-of-reply bytes
 //   VOLKIT_CRLF         end reply lines with a carriage return and line feed
 //   VOLKIT_IGNORE_QUIT  keep running after "quit"
+//   VOLKIT_PWD_SLASH    "pwd" answers "/docs/old" below the root instead of
+//                       "docs_old"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -84,10 +86,6 @@ void EndReply() {
     Out(std::string("EOM\b\b\b") + (tail ? tail : ""));
     fflush(stdout);
 }
-
-
-
-
 
 std::vector<std::string> SplitPath(const std::string& p) {
     std::vector<std::string> parts;
@@ -327,7 +325,10 @@ bool Serve(const std::string& line) {
         if (NeedOpen()) {
             Cwd();
             std::string p;
-            for (const std::string& n : g_cwd) p += (p.empty() ? "" : "_") + n;
+            if (Env("VOLKIT_PWD_SLASH"))
+                for (const std::string& n : g_cwd) p += "/" + n;
+            else
+                for (const std::string& n : g_cwd) p += (p.empty() ? "" : "_") + n;
             Out(p.empty() ? "/" : p);
         }
     } else if (word == "ls") {

@@ -7,7 +7,9 @@
 #include <ctime>
 #include <sstream>
 #include <algorithm>
+#include <functional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,18 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char kMismatch[] = "flopkit version mismatch\nMinimum required version is 2.13";
+
+// The names in a host directory, sorted.
+Strings HostNames(const std::string& dir) {
+    Strings names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // ---- the tool check ----
 
@@ -349,10 +363,15 @@ TEST_F(CopyInTest, QlNameOfThirtySixCharactersAtMost) {
     EXPECT_EQ(RunsOf("-W").size(), 1u);
     EXPECT_EQ(MediumFile(std::string(32, 'n') + "_txt"), "ok");
 
+    // Refused outside a copy: shown at once, nothing run.
     ClearRuns();
-    d->CopyInFile(host37);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, std::string(33, 'n') + "_txt");
+    modal.Answer(wxID_OK);
+    EXPECT_EQ(d->CopyInFile(host37), ENAMETOOLONG);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n", ENAMETOOLONG) + std::string(33, 'n') + "_txt\n" +
+                                           strerror(ENAMETOOLONG));
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(d->m_errPath, "");
     EXPECT_TRUE(Runs().empty());
 }
 
@@ -395,6 +414,111 @@ TEST_F(CopyInTest, TreeStopsAtANameOverThirtySixCharacters) {
     Strings names = MediumNames(m_image);
     EXPECT_EQ(std::count(names.begin(), names.end(), "after"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "t_sub"), 1);
+}
+
+// Host names beginning with '-': at the root their QL names would read as
+// options and are refused (a directory with all below it); the copy goes on
+// and shows the first once. Inside a level the QL name is safe, and the
+// host path gets "./" in front.
+TEST_F(CopyInTest, NamesThatReadAsOptionsAreLeftOut) {
+    Host("-lead.txt", "lead");
+    Host("-dir/f.txt", "f");
+    Host("-dir/sub/g", "g");
+    Host("fine.txt", "fine");
+    HostListing host;
+    host.Add("-lead.txt", MODE_FILE);
+    host.Add("-dir", MODE_DIR);
+    host.Add("fine.txt", MODE_FILE);
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = {0, 1, 2};
+    ClearRuns();
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    EXPECT_EQ(MediumNames(m_image), (Strings{"fine_txt"}));
+    EXPECT_EQ(Runs(), (std::vector<Strings>{{m_image, "-W", "fine.txt=fine_txt"}}));
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n-lead_txt\n", EINVAL) + strerror(EINVAL));
+    EXPECT_EQ(d->m_error, 0);
+
+    AddDir("docs");
+    d->LoadDir("docs");
+    ClearRuns();
+    std::vector<int> two = {0, 1};
+    d->CopyIn(&host, &two);
+    EXPECT_EQ(modal.Seen().size(), 1u);
+    auto w = RunsOf("-W");
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w[0], (Strings{m_image, "-W", "./-lead.txt=docs_-lead_txt"}));
+    EXPECT_EQ(MediumFile("docs_-lead_txt"), "lead");
+    EXPECT_EQ(MediumFile("docs_-dir_f_txt"), "f");
+    EXPECT_EQ(MediumFile("docs_-dir_sub_g"), "g");
+    EXPECT_EQ(RunsOf("-M"), (std::vector<Strings>{{m_image, "-M", "docs_-dir"}, {m_image, "-M", "docs_-dir_sub"}}));
+}
+
+// Directories named by the rule of their files: "my.dir/f.txt" lands in
+// the directory made for "my.dir".
+TEST_F(CopyInTest, DotsInDirectoryNamesKeepTheTree) {
+    Host("my.dir/f.txt", "f");
+    Host("my.dir/sub.d/g.c", "g");
+    HostListing host;
+    host.Add("my.dir", MODE_DIR);
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows = {0};
+    d->CopyIn(&host, &rows);
+    EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(MediumNames(m_image), (Strings{"my_dir", "my_dir_f_txt", "my_dir_sub_d", "my_dir_sub_d_g_c"}));
+    d->LoadDir("my_dir");
+    EXPECT_EQ(Names(d->m_listing), (Strings{".", "..", "sub_d", "f_txt"}));
+    d->LoadDir("sub_d");
+    EXPECT_EQ(Names(d->m_listing), (Strings{".", "..", "g_c"}));
+}
+
+// A FIFO, a socket or a device (also behind a link) never reaches the tool:
+// left out, told once at the end, and the copy goes on.
+TEST_F(CopyInTest, OnlyRegularFilesReachTheTool) {
+    Host("t/a.txt", "a");
+    ASSERT_EQ(mkfifo((m_host + "/t/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", (m_host + "/t/tofifo").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (m_host + "/t/zero").c_str()), 0);
+    ASSERT_EQ(mkfifo((m_host + "/top").c_str(), 0600), 0);
+    Host("z.txt", "z");
+    HostListing host;
+    host.Add("top", S_IFIFO | 0600);
+    host.Add("t", MODE_DIR);
+    host.Add("z.txt", MODE_FILE);
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    ClearRuns();
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\ntop\n", EINVAL) + strerror(EINVAL));
+    Strings names = MediumNames(m_image);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"t", "t_a_txt", "z_txt"}));
+    for (const auto& r : Runs())
+        for (const std::string& a : r) EXPECT_EQ(a.find("fifo"), std::string::npos) << a;
+}
+
+// A tool that is gone by the time of the copy (removed, PATH changed): the
+// copy stops, and its end tells why with the system's text.
+TEST_F(CopyInTest, ToolThatCannotBeStartedIsShownAtTheEnd) {
+    Host("a.txt", "a");
+    Host("b.txt", "b");
+    HostListing host;
+    host.Add("a.txt", MODE_FILE);
+    host.Add("b.txt", MODE_FILE);
+    auto d = Open();
+    std::string empty = testenv::MakeScratchDir("nopath");
+    testenv::ScopedEnv path("PATH", empty);
+    std::vector<int> rows = {0, 1};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\nflopkit\n", ENOENT) + strerror(ENOENT));
+    EXPECT_EQ(d->m_error, 0);
 }
 
 // The write that lets the tool choose the name (the older program's).
@@ -471,7 +595,7 @@ TEST_F(CopyInTest, AwkwardNamesReachTheToolAsOneArgumentEach) {
     std::string odd = m_dir + "/my \"disk\" >x.img";
     ASSERT_EQ(Tool({odd, "-fhd", "LBL"}), 0);
     m_image = odd;
-    const Strings hosts = {"my file.txt", "say \"hi\"", "a>b", "-x", "tab\there", "it's"};
+    const Strings hosts = {"my file.txt", "say \"hi\"", "a>b", "x-", "tab\there", "it's"};
     for (const std::string& h : hosts) Host(h, "bytes of " + h);
     auto d = Open();
     ClearRuns();
@@ -495,9 +619,9 @@ TEST_F(CopyInTest, AwkwardNamesReachTheToolAsOneArgumentEach) {
     d->MkDir("a \"b\" >c", 0);
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(RunsOf("-M").back(), (Strings{odd, "-M", "a \"b\" >c"}));
-    d->Remove("-x");
+    d->Remove("a>b");
     EXPECT_EQ(d->m_error, 0);
-    EXPECT_EQ(RunsOf("-r").back(), (Strings{odd, "-r", "-x"}));
+    EXPECT_EQ(RunsOf("-r").back(), (Strings{odd, "-r", "a>b"}));
     // Nothing was taken as a redirection.
     EXPECT_FALSE(testenv::Exists(m_host + "/c"));
     EXPECT_FALSE(testenv::Exists(m_host + "/x.img"));
@@ -527,12 +651,12 @@ TEST_F(ExtractTest, WritesTheBytesUnchanged) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
-TEST_F(ExtractTest, MissingNameLeavesAnEmptyFile) {
+TEST_F(ExtractTest, MissingNameIsTheToolsErrorAndMakesNoFile) {
     auto d = Open();
     d->Extract("none", "no_such");
-    EXPECT_EQ(d->m_error, 0);
-    EXPECT_TRUE(testenv::Exists(m_host + "/none"));
-    EXPECT_EQ(testenv::ReadFile(m_host + "/none"), "");
+    EXPECT_EQ(d->m_error, 2);  // the double's exit code for no such entry
+    EXPECT_EQ(d->m_errPath, "flopkit " + m_image + " no_such");
+    EXPECT_EQ(HostNames(m_host), Strings{});  // no temporary file left either
 }
 
 TEST_F(ExtractTest, HostFileThatCannotBeCreated) {
@@ -553,10 +677,50 @@ TEST_F(ExtractTest, ToolThatCannotBeStarted) {
     std::string empty = testenv::MakeScratchDir("nopath");
     testenv::ScopedEnv path("PATH", empty);
     d->Extract("out", "bin_dat");
-    EXPECT_NE(d->m_error, 0);
+    EXPECT_EQ(d->m_error, ENOENT);
     EXPECT_EQ(d->m_errPath.compare(0, 8, "flopkit "), 0) << d->m_errPath;
     EXPECT_NE(d->m_errPath.find("bin_dat"), std::string::npos);
-    EXPECT_EQ(testenv::ReadFile(m_host + "/out"), "");
+    EXPECT_FALSE(testenv::Exists(m_host + "/out"));
+}
+
+struct FailedReadCase {
+    const char* what;
+    const char* var;  // the double's switch, or PATH
+    const char* value;
+    int error;
+};
+
+// The read goes into a temporary file beside the host file: a read that
+// fails leaves a file of that name as it was, and nothing else behind.
+TEST_F(ExtractTest, FailedReadLeavesTheHostFileAsItWas) {
+    std::string empty = testenv::MakeScratchDir("nopath");
+    const FailedReadCase cases[] = {
+        {"tool exits non-zero", "FLOPKIT_FAIL_ON", "bin_dat", 9},
+        {"tool breaks off", "FLOPKIT_PARTIAL", "bin_dat", 9},
+        {"tool cannot be started", "PATH", empty.c_str(), ENOENT},
+    };
+    auto d = Open();
+    for (const FailedReadCase& c : cases) {
+        testenv::WriteFile(m_host + "/bin.dat", "the user's own file");
+        {
+            testenv::ScopedEnv env(c.var, c.value);
+            d->m_error = 0;
+            d->Extract("bin.dat", "bin_dat");
+        }
+        EXPECT_EQ(d->m_error, c.error) << c.what;
+        EXPECT_EQ(testenv::ReadFile(m_host + "/bin.dat"), "the user's own file") << c.what;
+        EXPECT_EQ(HostNames(m_host), Strings{"bin.dat"}) << c.what;
+    }
+    // And a read that succeeds replaces it, keeping its permissions.
+    chmod((m_host + "/bin.dat").c_str(), 0640);
+    d->m_error = 0;
+    d->Extract("bin.dat", "bin_dat");
+    EXPECT_EQ(d->m_error, 0);
+    EXPECT_EQ(testenv::ReadFile(m_host + "/bin.dat"), m_bytes);
+    struct stat st;
+    ASSERT_EQ(stat((m_host + "/bin.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(HostNames(m_host), Strings{"bin.dat"});
 }
 
 TEST_F(ExtractTest, InfoWritesTheToolsLines) {
@@ -567,6 +731,72 @@ TEST_F(ExtractTest, InfoWritesTheToolsLines) {
     EXPECT_EQ(text, Output({m_image, "-i"}));
     EXPECT_NE(text.find("INFOLBL"), std::string::npos);
     EXPECT_EQ(RunsOf("-i"), (std::vector<Strings>{{m_image, "-i"}}));
+}
+
+// ---- values the tool would read as options, and other refused values ----
+
+struct RefusedCall {
+    const char* what;
+    std::function<int(FlopkitDriver&)> call;
+    std::string errPath;
+    int error;
+};
+
+// Outside a copy or delete a refused value runs nothing, gives a non-zero
+// result and is shown once; the error is cleared again.
+TEST_F(FloppyTest, RefusedValuesOfSingleOperationsAreShownOnce) {
+    FormatImage();
+    for (const char* n : {"-fdd", "-i", "-lead_txt"}) AddFile(n, "keep me");
+    const std::string out = m_host + "/out";
+    const RefusedCall cases[] = {
+        {"view a name like the format option", [&](FlopkitDriver& d) { return d.Extract(out, "-fdd"); }, "-fdd",
+         EINVAL},
+        {"view a name like the information option", [&](FlopkitDriver& d) { return d.Extract(out, "-i"); }, "-i",
+         EINVAL},
+        {"view an empty name", [&](FlopkitDriver& d) { return d.Extract(out, ""); }, "", EINVAL},
+        {"make a directory like an option", [](FlopkitDriver& d) { return d.MkDir("-lx", 0777); }, "-lx", EINVAL},
+        {"make a directory with no name", [](FlopkitDriver& d) { return d.MkDir("", 0777); }, "", ENAMETOOLONG},
+        {"remove a name like an option", [](FlopkitDriver& d) { return d.Remove("-lead_txt"); }, "-lead_txt",
+         EINVAL},
+    };
+    auto d = Open();
+    d->LoadDir(".");
+    for (const RefusedCall& c : cases) {
+        ClearRuns();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(c.call(*d), c.error) << c.what;
+        EXPECT_TRUE(Runs().empty()) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().title, "Problem!") << c.what;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString::Format("Error: %d\n", c.error) + c.errPath + "\n" + strerror(c.error))
+            << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        EXPECT_EQ(d->m_errPath, "") << c.what;
+    }
+    EXPECT_FALSE(testenv::Exists(out));
+    Strings names = MediumNames(m_image);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"-fdd", "-i", "-lead_txt"}));  // the medium is unchanged
+    EXPECT_EQ(MediumFile("-fdd"), "keep me");
+}
+
+// A relative image path that begins with '-' stands first in every command
+// line: it gets "./" in front.
+TEST_F(FloppyTest, RelativeDeviceThatReadsAsAnOptionGetsADirectory) {
+    ASSERT_EQ(Tool({m_host + "/-disk", "-fdd", "MINUS"}), 0);
+    FlopkitDriver d("-disk");
+    ASSERT_EQ(d.m_error, 0);
+    ClearRuns();
+    d.LoadDir(".");
+    testenv::WriteFile(m_host + "/f.txt", "f");
+    d.CopyInFile("f.txt");
+    EXPECT_EQ(d.m_error, 0);
+    EXPECT_EQ(Runs(), (std::vector<Strings>{{"./-disk", "-d"}, {"./-disk", "-W", "f.txt=f_txt"}}));
+    EXPECT_EQ(d.m_path.compare(0, 6, "MINUS "), 0) << d.m_path;
+    EXPECT_NE(d.m_path.find(": -disk/"), std::string::npos) << d.m_path;  // shown as configured
+    EXPECT_EQ(Output({m_host + "/-disk", "f_txt"}), "f");
 }
 
 // ---- directories ----
@@ -595,21 +825,31 @@ TEST_F(MkDirTest, MakesTheDirectoryInTheCurrentLevel) {
 
 TEST_F(MkDirTest, RefusesEmptyAndTooLongNames) {
     auto d = Open();
-    d->LoadDir(".");
-    ClearRuns();
-    d->MkDir("", 0);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    d->m_error = 0;
-    d->MkDir(std::string(37, 'm'), 0);
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, std::string(37, 'm'));
-    d->LoadDir("a");
-    ClearRuns();
-    d->MkDir(std::string(35, 'm'), 0);  // a_ + 35 = 37
-    EXPECT_EQ(d->m_error, ENAMETOOLONG);
-    EXPECT_EQ(d->m_errPath, "a_" + std::string(35, 'm'));
-    EXPECT_TRUE(Runs().empty());
-    d->MkDir(std::string(34, 'm'), 0);
+    const struct {
+        const char* level;  // "" for the root
+        std::string name;
+        std::string errPath;
+    } cases[] = {
+        {"", "", ""},
+        {"", std::string(37, 'm'), std::string(37, 'm')},
+        {"a", "", "a_"},
+        {"a", std::string(35, 'm'), "a_" + std::string(35, 'm')},  // a_ + 35 = 37
+    };
+    for (const auto& c : cases) {
+        d->LoadDir("/");
+        if (*c.level) d->LoadDir(c.level);
+        ClearRuns();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->MkDir(c.name, 0), ENAMETOOLONG) << c.errPath;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.errPath;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString::Format("Error: %d\n", ENAMETOOLONG) + c.errPath + "\n" + strerror(ENAMETOOLONG));
+        EXPECT_EQ(d->m_error, 0);
+        EXPECT_EQ(d->m_errPath, "");
+        EXPECT_TRUE(Runs().empty()) << c.errPath;
+    }
+    EXPECT_EQ(d->MkDir(std::string(34, 'm'), 0), 0);
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(RunsOf("-M").size(), 1u);
 }
@@ -655,6 +895,10 @@ struct FormatCase {
     int result;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << "label " << testing::PrintToString(c.label) << " on " << c.imageBytes << " bytes";
+}
+
 class FormatTest : public FloppyTest, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatTest, DecidesTheDensity) {
@@ -698,6 +942,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"no image asks", "disk", 0, 0, "-fdd", "disk", 0},
         FormatCase{"long label cut to ten", "ABCDEFGHIJKLMN", 737280, -1, "-fdd", "ABCDEFGHIJ", 0},
         FormatCase{"label with quotes and blanks", "a \"b\" >c", 737280, -1, "-fdd", "a \"b\" >c", 0},
+        // Characters, not bytes: ten two-byte letters, then the suffix.
+        FormatCase{"accented label with suffix", "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xAA*H", 737280, -1, "-fhd",
+                   "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xAA", 0},
+        FormatCase{"long accented label", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 737280, -1, "-fdd",
+                   "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 0},
         FormatCase{"density dialog cancelled", "disk", 4096, 2, "", "", 1},
         FormatCase{"empty label", "", 737280, -1, "", "", 1}),
     [](const testing::TestParamInfo<FormatCase>& info) {
@@ -724,6 +973,23 @@ TEST_F(FloppyTest, DensityDialogAnsweredWithoutAChoiceGivesHighDensity) {
     modal.Answer(wxID_OK);  // ended without its "OK" handler: no choice stored
     EXPECT_EQ(d->Format(nullptr), 0);
     EXPECT_EQ(Runs(), (std::vector<Strings>{{m_image, "-fhd", "disk"}}));
+}
+
+// The label follows the format option: one that reads as an option is
+// refused and shown.
+TEST_F(FloppyTest, FormatLabelThatReadsAsAnOptionIsRefused) {
+    FormatImage("-fdd", "KEEP");
+    AddFile("f", "kept");
+    auto d = Open();
+    ClearRuns();
+    modal.Run(TypeLabel("-fhd"));
+    modal.Answer(wxID_OK);
+    EXPECT_EQ(d->Format(nullptr), EINVAL);
+    EXPECT_TRUE(Runs().empty());
+    ASSERT_EQ(modal.Seen().size(), 2u);
+    EXPECT_EQ(modal.Seen()[1].message, wxString::Format("Error: %d\n-fhd\n", EINVAL) + strerror(EINVAL));
+    EXPECT_EQ(MediumFile("f"), "kept");
+    EXPECT_EQ(d->m_error, 0);
 }
 
 TEST_F(FloppyTest, FormatFailureNamesTheMedium) {

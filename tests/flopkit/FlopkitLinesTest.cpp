@@ -30,6 +30,8 @@ struct DirLineCase {
     time_t date;
 };
 
+void PrintTo(const DirLineCase& c, std::ostream* os) { *os << c.what; }
+
 class DirLineTest : public UtcTest, public testing::WithParamInterface<DirLineCase> {};
 
 TEST_P(DirLineTest, ReadsTheColumns) {
@@ -91,6 +93,8 @@ struct VersionCase {
     std::string line;
     int value;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << testing::PrintToString(c.line); }
 
 class VersionTest : public testing::TestWithParam<VersionCase> {};
 
@@ -165,38 +169,82 @@ TEST(LevelFilter, ContentsOfSubdirectoriesStayHiddenWhateverFollows) {
 }
 
 TEST(QlNameForHostFile, ReplacesSlashAndDot) {
-    EXPECT_EQ(QlNameForHostFile("doc", "src/notes.txt"), "doc_src_notes_txt");
-    EXPECT_EQ(QlNameForHostFile("", "src/notes.txt"), "src_notes_txt");
-    EXPECT_EQ(QlNameForHostFile("", "plain"), "plain");
-    EXPECT_EQ(QlNameForHostFile("a_b", ".hidden"), "a_b__hidden");
+    const struct {
+        const char* qlDir;
+        const char* path;
+        const char* qlName;
+    } cases[] = {
+        {"doc", "src/notes.txt", "doc_src_notes_txt"},
+        {"", "src/notes.txt", "src_notes_txt"},
+        {"", "plain", "plain"},
+        {"a_b", ".hidden", "a_b__hidden"},
+        {"", "a/b/c", "a_b_c"},
+        {"", "x_y", "x_y"},
+        {"", "my.dir", "my_dir"},  // a directory, named like the files below it
+        {"", "my.dir/f.txt", "my_dir_f_txt"},
+        {"docs", "-x", "docs_-x"},
+    };
+    for (auto& c : cases) EXPECT_EQ(QlNameForHostFile(c.qlDir, c.path), c.qlName) << c.qlDir << " " << c.path;
 }
 
 TEST(LeavesHostDir, RefusesPartsThatNameAnotherPlace) {
-    for (const char* bad : {"", ".", "..", "a/b", "/abs", "a\\b", "c:x", "..\\x"}) EXPECT_TRUE(LeavesHostDir(bad)) << bad;
-    for (const char* good : {"a", "...", ".x", "x..", "a b", "-x", "a\"b", "a>b"})
+    for (const char* bad : {"", ".", "..", "a/b", "/abs", "/etc", "../x", "a\\b", "c:x", "..\\x"})
+        EXPECT_TRUE(LeavesHostDir(bad)) << bad;
+    for (const char* good : {"a", "...", ".x", "x..", "a.b", "a b", "-x", "a\"b", "a>b", "read_me_txt"})
         EXPECT_FALSE(LeavesHostDir(good)) << good;
+}
+
+TEST(OptionWords, ValuesThatReadAsOptionsGetADirectoryInFront) {
+    for (const char* v : {"-", "-fdd", "-i", "-lead_txt", "--"}) EXPECT_TRUE(ReadsAsOption(v)) << v;
+    for (const char* v : {"", "a-b", " -x", "./-x", "docs_-x"}) EXPECT_FALSE(ReadsAsOption(v)) << v;
+    EXPECT_EQ(NotAnOption("-lead.txt"), "./-lead.txt");
+    EXPECT_EQ(NotAnOption("-dir/f"), "./-dir/f");
+    EXPECT_EQ(NotAnOption("docs/-x"), "docs/-x");
+    EXPECT_EQ(NotAnOption("/abs/-x"), "/abs/-x");
+    EXPECT_EQ(NotAnOption(""), "");
 }
 
 struct LabelCase {
     std::string label;
     bool mark;
     char letter;
+    std::string cut;  // the label the tool gets
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << testing::PrintToString(c.label); }
 
 class LabelDensityTest : public testing::TestWithParam<LabelCase> {};
 
-TEST_P(LabelDensityTest, ReadsTheSuffix) {
+// Characters, not bytes: "\xC3\x84" is one character (a capital A umlaut).
+TEST_P(LabelDensityTest, ReadsTheSuffixAndCutsByCharacters) {
     EXPECT_EQ(LabelHasDensityMark(GetParam().label), GetParam().mark) << GetParam().label;
     EXPECT_EQ(DensityOfLabel(GetParam().label), GetParam().letter) << GetParam().label;
+    EXPECT_EQ(CutLabel(GetParam().label), GetParam().cut) << GetParam().label;
+}
+
+const std::string kAe = "\xC3\x84";     // two bytes
+const std::string kEuro = "\xE2\x82\xAC";  // three bytes
+
+std::string Times(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, LabelDensityTest,
-    testing::Values(LabelCase{"ABCDEFGHIJ*H", true, 'h'}, LabelCase{"ABCDEFGHIJ*h", true, 'h'},
-                    LabelCase{"ABCDEFGHIJ*d", true, 'd'}, LabelCase{"ABCDEFGHIJ*Dxyz", true, 'd'},
-                    LabelCase{"ABCDEFGHIJ*x", true, 0}, LabelCase{"ABCDEFGHIJ*", true, 0},
-                    LabelCase{"ABCDEFGHIJKH", false, 0}, LabelCase{"disk*h", false, 0}, LabelCase{"disk", false, 0},
-                    LabelCase{"", false, 0}));
+    testing::Values(LabelCase{"ABCDEFGHIJ*H", true, 'h', "ABCDEFGHIJ"}, LabelCase{"ABCDEFGHIJ*h", true, 'h', "ABCDEFGHIJ"},
+                    LabelCase{"ABCDEFGHIJ*d", true, 'd', "ABCDEFGHIJ"},
+                    LabelCase{"ABCDEFGHIJ*Dxyz", true, 'd', "ABCDEFGHIJ"},
+                    LabelCase{"ABCDEFGHIJ*x", true, 0, "ABCDEFGHIJ"}, LabelCase{"ABCDEFGHIJ*", true, 0, "ABCDEFGHIJ"},
+                    LabelCase{"ABCDEFGHIJKH", false, 0, "ABCDEFGHIJ"}, LabelCase{"disk*h", false, 0, "disk*h"},
+                    LabelCase{"disk", false, 0, "disk"}, LabelCase{"", false, 0, ""},
+                    LabelCase{Times(kAe, 10) + "*H", true, 'h', Times(kAe, 10)},
+                    LabelCase{Times(kEuro, 10) + "*d", true, 'd', Times(kEuro, 10)},
+                    LabelCase{Times(kAe, 12), false, 0, Times(kAe, 10)},
+                    LabelCase{"ABCDE" + Times(kEuro, 6), false, 0, "ABCDE" + Times(kEuro, 5)},
+                    LabelCase{Times(kAe, 5) + "*H", false, 0, Times(kAe, 5) + "*H"},
+                    LabelCase{Times(kAe, 10), false, 0, Times(kAe, 10)}));
 
 TEST(DensityOfSectors, KnowsTheTwoSizes) {
     EXPECT_EQ(DensityOfSectors(1440), 'd');

@@ -25,6 +25,7 @@ struct PlainRun {
     testenv::ScopedEnv stop{"FLOPKIT_LIST_STOP", ""};
     testenv::ScopedEnv raw{"FLOPKIT_DIR_FILE", ""};
     testenv::ScopedEnv hang{"FLOPKIT_HANG", ""};
+    testenv::ScopedEnv partial{"FLOPKIT_PARTIAL", ""};
 };
 
 std::string Command(const std::vector<std::string>& args) {
@@ -32,7 +33,6 @@ std::string Command(const std::vector<std::string>& args) {
     for (const std::string& a : args) command += " " + QuoteArg(a);
     return command;
 }
-
 
 std::string Std(const wxString& s) { return std::string(s.utf8_str()); }
 

@@ -54,7 +54,6 @@ int Row(const SourceDriver& d, const std::string& name) {
     return -1;
 }
 
-
 TEST(BelongsToWalk, TakesTheDirectoryAndEverythingUnderIt) {
     struct Case {
         const char* name;
@@ -386,7 +385,8 @@ TEST_F(TreeTest, ErrorEndsTheCopyIsShownOnceAndLeavesNoTemporaryDirectory) {
     EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\na_b_f_txt\n", EIO) + strerror(EIO));
     Strings calls;
     for (const auto& c : dst.calls) calls.push_back(c.kind + " " + c.arg);
-    EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b", "CopyInFile a/b/f.txt"}));
+    // The file whose read failed is not handed on.
+    EXPECT_EQ(calls, (Strings{"MkDir a", "MkDir a_b"}));
     ASSERT_FALSE(dst.calls.empty());
     EXPECT_FALSE(testenv::Exists(dst.calls[0].cwd));
     EXPECT_EQ(testenv::CurrentDir(), m_host);
@@ -405,6 +405,42 @@ TEST_F(TreeTest, CopyOutIntoTheWorkingDirectoryStopsAtAnError) {
     EXPECT_EQ(modal.Seen().size(), 1u);
     EXPECT_EQ(Tree(m_host), (Strings{"apple"}));
     EXPECT_TRUE(RunsOf("-d").empty());  // the second pass has nothing to do
+}
+
+struct FailedFileCase {
+    const char* what;
+    const char* var;  // the double's switch, or PATH
+    const char* value;
+    int error;
+};
+
+// A file whose read failed is not handed to the destination, where it could
+// replace a good file of that name; the copy stops and tells.
+TEST_F(TreeTest, FailedReadIsNotHandedOn) {
+    std::string empty = testenv::MakeScratchDir("nopath");
+    const FailedFileCase cases[] = {
+        {"tool exits non-zero", "FLOPKIT_FAIL_ON", "apple", 9},
+        {"tool breaks off", "FLOPKIT_PARTIAL", "apple", 9},
+        {"tool cannot be started", "PATH", empty.c_str(), ENOENT},
+    };
+    for (const FailedFileCase& c : cases) {
+        auto d = Open();
+        d->LoadDir(".");
+        RecordingDst dst;
+        std::vector<int> rows = {Row(*d, "apple"), Row(*d, "x")};
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        {
+            testenv::ScopedEnv env(c.var, c.value);
+            d->CopyOut(&rows, &dst);
+        }
+        EXPECT_TRUE(dst.calls.empty()) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_TRUE(modal.Seen().back().message.StartsWith(wxString::Format("Error: %d\n", c.error)))
+            << modal.Seen().back().message;
+        EXPECT_EQ(testenv::CurrentDir(), m_host) << c.what;
+        EXPECT_TRUE(Tree(m_host).empty()) << c.what;
+    }
 }
 
 // Names on the medium that would leave the directory being written.
@@ -462,10 +498,78 @@ TEST_F(UnsafeNamesTest, NothingUnsafeReachesADestination) {
     Strings calls;
     for (const auto& c : dst.calls) calls.push_back(c.kind + " " + c.arg);
     std::sort(calls.begin(), calls.end());
-    EXPECT_EQ(calls, (Strings{"CopyInFile dd/...esc", "CopyInFile dd/ok", "CopyInFile fine.txt", "MkDir ..dir",
+    // A directory is named as its files will be: "..dir/x" would become
+    // "__dir_x".
+    EXPECT_EQ(calls, (Strings{"CopyInFile dd/...esc", "CopyInFile dd/ok", "CopyInFile fine.txt", "MkDir __dir",
                               "MkDir dd"}));
     EXPECT_TRUE(Tree(m_host).empty());
     EXPECT_EQ(modal.Seen().size(), 1u);
+}
+
+// Names the tool would read as options ("flopkit DEVICE -fdd" formats,
+// "-i" writes its report) are never read: left out, told once, the copy
+// goes on.
+class OptionNamesTest : public FloppyTest {
+protected:
+    void SetUp() override {
+        FloppyTest::SetUp();
+        FormatImage("-fdd", "OPTS");
+        AddFile("-fdd", "format");
+        AddFile("-i", "info");
+        AddFile("-lead_txt", "lead");
+        AddDir("-d");
+        AddFile("-d_in", "in");
+        AddFile("ok", "ok");
+    }
+    // The runs that read one QL name off the medium.
+    Strings ReadNames() {
+        Strings names;
+        for (auto& r : Runs())
+            if (r.size() == 2 && r[1] != "-d") names.push_back(r[1]);
+        return names;
+    }
+};
+
+TEST_F(OptionNamesTest, CopyOutReadsNoneOfThem) {
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows;
+    for (const char* n : {"-fdd", "-i", "-d", "-lead_txt", "ok"}) rows.push_back(Row(*d, n));
+    ClearRuns();
+    modal.Answer(wxID_OK);
+    d->CopyOut(&rows, nullptr);
+    EXPECT_EQ(ReadNames(), Strings{"ok"});
+    EXPECT_EQ(Tree(m_host), Strings{"ok"});
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n-fdd\n", EINVAL) + strerror(EINVAL));
+    EXPECT_EQ(MediumNames(m_image), (Strings{"-fdd", "-i", "-lead_txt", "-d", "-d_in", "ok"}));
+    EXPECT_EQ(MediumFile("-fdd"), "format");
+
+    // Nor through a temporary directory into another source.
+    RecordingDst dst;
+    ClearRuns();
+    modal.Answer(wxID_OK);
+    d->CopyOut(&rows, &dst);
+    EXPECT_EQ(ReadNames(), Strings{"ok"});
+    ASSERT_EQ(dst.calls.size(), 1u);
+    EXPECT_EQ(dst.calls[0].arg, "ok");
+    EXPECT_EQ(modal.Seen().size(), 2u);
+}
+
+TEST_F(OptionNamesTest, DeleteRemovesNoneOfThem) {
+    auto d = Open();
+    d->LoadDir(".");
+    std::vector<int> rows;
+    for (const char* n : {"-fdd", "-i", "-d", "-lead_txt", "ok"}) rows.push_back(Row(*d, n));
+    ClearRuns();
+    modal.Answer(wxID_OK);
+    d->Delete(&rows);
+    Strings removed;
+    for (auto& r : RunsOf("-r")) removed.push_back(r[2]);
+    EXPECT_EQ(removed, Strings{"ok"});
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\n-fdd\n", EINVAL) + strerror(EINVAL));
+    EXPECT_EQ(MediumNames(m_image), (Strings{"-fdd", "-i", "-lead_txt", "-d", "-d_in"}));
 }
 
 // ---- delete ----
@@ -525,6 +629,59 @@ TEST_F(DeleteTest, FirstPassGoesOnAfterAnErrorAndReportsIt) {
     EXPECT_EQ(modal.Seen()[0].message, wxString("Error: 5\nf1\n") + strerror(5));
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(d->m_errPath, "");
+}
+
+struct FirstFailureCase {
+    const char* what;
+    Strings rows;
+    Strings left;  // the medium afterwards
+    int code;      // the failure shown
+    const char* name;
+};
+
+// The box shows the first failure of the whole delete, whatever comes after
+// it, and a failure among the files does not spare the directories. f3 is
+// removed meanwhile (the double's exit code 2), f1 fails with 5.
+TEST_F(DeleteTest, FirstFailureOfTheWholeDeleteIsShown) {
+    const FirstFailureCase cases[] = {
+        {"later failure", {"f1", "f2", "f3"}, {"a", "a_b", "a_b_f", "a_g", "apple", "f1", "e"}, 5, "f1"},
+        {"removed file, good file, directory", {"f3", "apple", "a"}, {"f1", "f2", "e"}, 2, "f3"},
+    };
+    for (const FirstFailureCase& c : cases) {
+        FormatImage();
+        for (const char* dir : {"a", "a_b"}) AddDir(dir);
+        for (const char* f : {"a_b_f", "a_g", "apple", "f1", "f2", "f3"}) AddFile(f, f);
+        AddDir("e");
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows;
+        for (const std::string& r : c.rows) rows.push_back(Row(*d, r));
+        ASSERT_EQ(Tool({m_image, "-r", "f3"}), 0);
+        testenv::ScopedEnv fail("FLOPKIT_FAIL_ON", "f1");
+        testenv::ScopedEnv code("FLOPKIT_FAIL_CODE", "5");
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        d->Delete(&rows);
+        EXPECT_EQ(MediumNames(m_image), c.left) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString::Format("Error: %d\n%s\n", c.code, c.name) + strerror(c.code))
+            << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+    }
+}
+
+// A tool that is gone by the time of the delete: its end tells why.
+TEST_F(DeleteTest, ToolThatCannotBeStartedIsShownAtTheEnd) {
+    auto d = Open();
+    d->LoadDir(".");
+    std::string empty = testenv::MakeScratchDir("nopath");
+    testenv::ScopedEnv path("PATH", empty);
+    std::vector<int> rows = {Row(*d, "f1"), Row(*d, "f2")};
+    modal.Answer(wxID_OK);
+    d->Delete(&rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString::Format("Error: %d\nflopkit\n", ENOENT) + strerror(ENOENT));
 }
 
 TEST_F(DeleteTest, SecondPassStopsAtAnError) {
@@ -607,15 +764,19 @@ TEST_F(DeleteTest, AbortWhileANameIsShownEndsTheWalkAfterThatEntry) {
     EXPECT_EQ(d.m_error, 0);
 }
 
-// In the first pass every selected file goes, an abort in between or not.
-TEST_F(DeleteTest, AbortDuringTheFilesIsReplacedByTheNextRemoval) {
+// In the first pass every selected file goes, an abort in between or not;
+// the directories are spared.
+TEST_F(DeleteTest, AbortDuringTheFilesSparesTheDirectories) {
     WatchedRemove d(m_image);
     d.LoadDir(".");
     d.abortNext = "f1";
-    std::vector<int> rows = {Row(d, "f1"), Row(d, "f2"), Row(d, "e")};
+    std::vector<int> rows = {Row(d, "f1"), Row(d, "e"), Row(d, "f2")};
+    ClearRuns();
     d.Delete(&rows);
-    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "apple"}));
+    EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "apple", "e"}));
+    EXPECT_TRUE(RunsOf("-d").empty());
     EXPECT_TRUE(modal.Seen().empty());
+    EXPECT_EQ(d.m_error, 0);
 }
 
 }  // namespace

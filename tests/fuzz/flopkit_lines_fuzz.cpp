@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = CutAtNewline(raw.substr(0, 1023).c_str());
     ReadFlopkitVersion(first);
     if (DensityOfLabel(first) != 0 && !LabelHasDensityMark(first)) abort();
+    std::string cut = CutLabel(first);
+    if (cut.size() > first.size() || first.compare(0, cut.size(), cut) != 0) abort();
+    if (cut.size() < first.size() && ((unsigned char)first[cut.size()] & 0xC0) == 0x80) abort();
     std::string qlName = QlNameForHostFile(first.substr(0, 8), first);
     if (qlName.find_first_of("/.") != std::string::npos) abort();
     LeavesHostDir(first);

@@ -28,8 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadInfoFile(line, text);
     ReadInfoLabel(line, text);
     ReadInfoSize(line, number);
-    if (IsUnsafeHostName(line) && line != "." && line != ".." && line.find_first_of("/\\:") == std::string::npos) abort();
-    std::string ql = QlNameOfHostPath(line);
+    if (LeavesHostDir(line) && !line.empty() && line != "." && line != ".." &&
+        line.find_first_of("/\\:") == std::string::npos)
+        abort();
+    std::string ql = QlNameForHostFile("", line);
     if (ql.size() != line.size() || ql.find_first_of("/.") != std::string::npos) abort();
+    std::string dir = QlDirOfPwdReply(line);
+    if (dir.size() > line.size() || dir.find('/') != std::string::npos) abort();
+    if (QlDirOfPwdReply(dir) != dir) abort();
     return 0;
 }

@@ -14,6 +14,13 @@ class PlainTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+// An assertion of the toolkit fails the running test at once, with its
+// text, instead of waiting for someone to answer the toolkit's own dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit assertion in " << func.utf8_str() << ": " << cond.utf8_str()
+                                          << " " << msg.utf8_str();
+}
 }  // namespace
 
 __attribute__((weak)) wxApp* CreateTestApp() { return new PlainTestApp; }
@@ -26,6 +33,7 @@ int main(int argc, char** argv) {
     testenv::Setup();
     wxApp* app = CreateTestApp();
     wxApp::SetInstance(app);
+    wxSetAssertHandler(FailOnAssert);
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot initialise the GUI (is DISPLAY set?)\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,9 @@ void RemoveScratch() {
 }  // namespace
 
 void Setup() {
+    // Test programs read their children's exit status like the programs do:
+    // a SIGCHLD that whoever started the suite ignored would hide it.
+    signal(SIGCHLD, SIG_DFL);
     const char* tmp = getenv("TMPDIR");
     std::string base = (tmp && *tmp) ? tmp : "/tmp";
     std::string templ = base + "/korvel-test.XXXXXX";
@@ -87,14 +91,78 @@ std::string MakeScratchDir(const std::string& hint, int mode) {
     return dir;
 }
 
+namespace {
+
+const uid_t kNobody = 65534;
+
+bool CopyFile(const std::string& from, const std::string& to, mode_t mode) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    out.close();
+    return in && out && chmod(to.c_str(), mode) == 0;
+}
+
+// PATH without the build tree's doubles directory.
+std::string PathWithoutDoubles() {
+    const char* path = getenv("PATH");
+    std::string rest, entry;
+    std::istringstream in(path ? path : "");
+    while (std::getline(in, entry, ':')) {
+        if (entry == DoublesDir()) continue;
+        if (!rest.empty()) rest += ":";
+        rest += entry;
+    }
+    return rest;
+}
+
+// What an unprivileged step needs, in a directory of its own that it can
+// reach: a copy of the doubles (the build tree may lie under a directory
+// only its owner may enter, as a clone in a mkdtemp directory does), and a
+// home, a settings directory and a temporary directory that it may write.
+struct StepPlaces {
+    std::string bin, home, config, tmp;
+};
+
+StepPlaces MakeStepPlaces(bool drop) {
+    StepPlaces p;
+    std::string own = MakeScratchDir("unprivileged", 0755);
+    p.bin = own + "/bin";
+    if (mkdir(p.bin.c_str(), 0755) != 0 || chmod(p.bin.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + p.bin);
+    if (DIR* d = opendir(DoublesDir().c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string from = DoublesDir() + "/" + e->d_name;
+            struct stat st;
+            if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (!CopyFile(from, p.bin + "/" + e->d_name, 0755)) throw std::runtime_error("copy " + from);
+        }
+        closedir(d);
+    }
+    p.home = own + "/home";
+    p.config = own + "/config";
+    p.tmp = own + "/tmp";
+    for (const std::string& dir : {p.home, p.config, p.tmp}) {
+        if (mkdir(dir.c_str(), 0700) != 0 || (drop && chown(dir.c_str(), kNobody, kNobody) != 0))
+            throw std::runtime_error("mkdir " + dir);
+    }
+    return p;
+}
+
+}  // namespace
+
 int RunUnprivileged(const std::function<int()>& body) {
+    bool drop = geteuid() == 0;
+    StepPlaces places = MakeStepPlaces(drop);
+    std::string path = places.bin + ":" + PathWithoutDoubles();
     fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(255);
+        if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(255);
+        setenv("PATH", path.c_str(), 1);
+        setenv("HOME", places.home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", places.config.c_str(), 1);
+        setenv("TMPDIR", places.tmp.c_str(), 1);
         // _exit: the parent's exit handlers (scratch removal) are not ours.
         _exit(body() & 0xff);
     }

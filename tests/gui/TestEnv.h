@@ -21,8 +21,11 @@ std::string MakeScratchDir(const std::string& hint = "t", int mode = 0700);
 // Runs body in a child process that file permissions bind: as the user
 // "nobody" when the tests run as the super-user (as CI does), so that tests
 // of unreadable or undeletable entries run there too. Gives body's result, or
-// -1 when the child could not run it. Directories body works in must be
-// open to that user (MakeScratchDir(hint, 0777)).
+// -1 when the child could not run it. The child finds copies of the doubles
+// first on PATH and has a home, settings and temporary directory of its own
+// (HOME, XDG_CONFIG_HOME, TMPDIR), all where it can reach them, wherever the
+// checkout lies. Other directories body works in must be open to that user
+// (MakeScratchDir(hint, 0777)).
 int RunUnprivileged(const std::function<int()>& body);
 
 // The process's current directory; empty when it cannot be read.

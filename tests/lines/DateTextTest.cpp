@@ -14,6 +14,8 @@ struct DateCase {
     const char* text;
 };
 
+void PrintTo(const DateCase& c, std::ostream* os) { *os << "date " << c.date << " shows \"" << c.text << "\""; }
+
 class DateTextTest : public testing::TestWithParam<DateCase> {};
 
 TEST_P(DateTextTest, ChoosesTheFormAtTheBounds) {

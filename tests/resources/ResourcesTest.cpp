@@ -16,6 +16,10 @@ struct PictureCase {
     int height;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << (c.icon ? "icon " : "bitmap ") << c.width << "x" << c.height;
+}
+
 class PictureTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureTest, LoadsAtItsSizeInSixteenColoursAtMost) {

@@ -11,6 +11,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -159,6 +161,33 @@ TEST(RunnerStart, ReportWinErrorGivesErrnoText) {
     ReportWinError(0, nullptr);  // no place: nothing happens
 }
 
+// The parent only ever reads a child started by PipeOpen: any other mode
+// is refused before anything is started.
+TEST(RunnerStart, PipeOpenTakesReadModeOnly) {
+    std::string file = testenv::MakeScratchDir("mode") + "/started";
+    std::string command = Sim({"to", file, "line", "started"});
+    for (const char* mode : {"rb", "r+", "rw", "w", "", "R", " r", "r ", "rr"}) {
+        SCOPED_TRACE(std::string("mode \"") + mode + "\"");
+        int before = CountOwnFds();
+        char* err = nullptr;
+        ChildPipe* pipe = PipeOpen(command.c_str(), mode, &err);
+        EXPECT_EQ(pipe, nullptr);
+        PipeClose(pipe);
+        ASSERT_NE(err, nullptr);
+        EXPECT_STREQ(err, strerror(EINVAL));
+        free(err);
+        EXPECT_EQ(CountOwnFds(), before);
+    }
+    EXPECT_EQ(PipeOpen(command.c_str(), nullptr, nullptr), nullptr);
+    // Nothing was started: a child would have written the file by now.
+    EXPECT_EQ(RunAndWait(Sim({"sleep", "50"}).c_str(), nullptr), 0);
+    EXPECT_FALSE(testenv::Exists(file));
+
+    Child c({"line", "read"});
+    ASSERT_NE(c.pipe, nullptr);
+    EXPECT_EQ(Gets(c.pipe), "read\n");
+}
+
 // ---- RunAndWait -----------------------------------------------------------
 
 TEST(RunAndWait, GivesTheExitCode) {
@@ -181,6 +210,44 @@ TEST(RunAndWait, ChildHasOnlyTheNullDevice) {
     std::string file = testenv::MakeScratchDir("run") + "/fds";
     EXPECT_EQ(RunAndWait(Sim({"to", file, "stdin", "fds", "exit", "3"}).c_str(), nullptr), 3);
     EXPECT_EQ(testenv::ReadFile(file), "stdin 0\nfd 0 /dev/null\nfd 1 /dev/null\nfd 2 /dev/null\n");
+}
+
+// A program started with SIGCHLD ignored (a setting that survives exec) has
+// its children reaped by the system, so no exit status can be read and
+// every run gives -1, until it calls RestoreChildSignal() as the programs
+// do first thing in main.
+TEST(RunAndWait, SigchldIgnoredByOurStarterUntilRestored) {
+    struct Case {
+        void (*disposition)(int);
+        const char* output;
+    } cases[] = {
+        {SIG_IGN, "ignored 1\nbefore -1\nafter 3\n"},
+        {SIG_DFL, "ignored 0\nbefore 3\nafter 3\n"},
+    };
+    std::string command = Sim({"exit", "3"});
+    for (const Case& c : cases) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            signal(SIGCHLD, c.disposition);
+            execl(SIGCHLD_PROBE, SIGCHLD_PROBE, command.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string got;
+        char buf[256];
+        ssize_t n;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, (size_t)n);
+        close(out[0]);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(got, c.output);
+    }
 }
 
 // ---- reading --------------------------------------------------------------
@@ -390,11 +457,12 @@ TEST(RunnerDuplex, StubbornChildIsEndedAfterHalfASecond) {
     long long took = NowMs() - start;
     EXPECT_GE(took, 490);
     EXPECT_LT(took, 2000);
+    // Ended: the reader sees the end (collecting it, should the kill have
+    // taken longer than WaitOrTerminate looks), a second wait returns at once.
+    EXPECT_EQ(Gets(d.pipe), "(null)");
     ASSERT_TRUE(d.process->reaped);
     EXPECT_TRUE(WIFSIGNALED(d.process->status));
     EXPECT_EQ(WTERMSIG(d.process->status), SIGKILL);
-    // Ended: the reader sees the end, a second wait returns at once.
-    EXPECT_EQ(Gets(d.pipe), "(null)");
     start = NowMs();
     WaitOrTerminate(d.process);
     EXPECT_LT(NowMs() - start, 50);
@@ -615,6 +683,7 @@ TEST_F(RunnerInterrupted, CallsCarryOn) {
     long long start = NowMs();
     WaitOrTerminate(d.process);
     EXPECT_GE(NowMs() - start, 490);
+    EXPECT_EQ(Gets(d.pipe), "(null)");
     EXPECT_TRUE(d.process->reaped);
 }
 
@@ -656,6 +725,7 @@ TEST(RunnerReaping, NoZombiesAfterAMixOfRuns) {
     }
     {
         Duplex stubborn({"serve-stubborn"});
+        closedRunning.push_back(stubborn.pipe->process->pid);
     }
     // Once the closed children have ended, a later call of the runner
     // collects them.
@@ -681,6 +751,86 @@ TEST(RunnerReaping, CloseNeitherWaitsForNorEndsTheChild) {
     EXPECT_EQ(testenv::ReadFile(file), "finished\n");
     EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
     EXPECT_EQ(ZombieChildren(), std::vector<int>());
+}
+
+// The state letter of a process ('Z' for a zombie), 0 when it is gone.
+char ProcessState(int pid) {
+    std::string stat = testenv::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// Keeps a child's end from its parent for a while, as the kernel does with
+// a tool stuck in uninterruptible I/O (a hung drive): a tracer other than
+// the parent learns of the tracee's end first, and until the tracer lets
+// go the parent cannot collect the child, although it has been killed.
+class EndHolder {
+public:
+    EndHolder(int child, int maxMs) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char ok = ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            // Until the test lets go, or at most maxMs. Exiting detaches:
+            // the end of the child then reaches its parent.
+            struct pollfd p = {release[0], POLLIN, 0};
+            poll(&p, 1, maxMs);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char ok = 'n';
+        if (m_pid > 0 && read(ready[0], &ok, 1) != 1) ok = 'n';
+        close(ready[0]);
+        m_holding = ok == 'y';
+    }
+    ~EndHolder() { Release(); }
+    bool Holding() const { return m_holding; }
+    void Release() {
+        if (m_release >= 0) close(m_release);
+        m_release = -1;
+        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+TEST(WaitOrTerminate, DoesNotWaitForAKilledChildThatCannotEnd) {
+    ChildPipe* pipe = nullptr;
+    ProcessHandle process = nullptr;
+    ASSERT_EQ(PipeOpenDuplex(&pipe, &process, Sim({"serve-stubborn"}).c_str(), nullptr), 0);
+    int pid = process->pid;
+    {
+        EndHolder holder(pid, 5000);
+        if (!holder.Holding()) {
+            WaitOrTerminate(process);
+            PipeClose(pipe);
+            GTEST_SKIP() << "this system lets no process trace another";
+        }
+        long long start = NowMs();
+        WaitOrTerminate(process);
+        long long took = NowMs() - start;
+        EXPECT_GE(took, 490);
+        EXPECT_LT(took, 1500) << "waited for a child that could not be collected";
+        EXPECT_FALSE(process->reaped);
+        // It was killed all the same: it is dead, only not yet ours to collect.
+        while (ProcessState(pid) != 'Z' && NowMs() - start < 5000) usleep(1000);
+        EXPECT_EQ(ProcessState(pid), 'Z');
+        PipeClose(pipe);
+    }
+    // Let go, its end reaches us, and the next start of the runner collects it.
+    EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
+    EXPECT_EQ(ZombieChildren(), std::vector<int>());
+    EXPECT_EQ(ProcessState(pid), 0);
 }
 
 // ---- no descriptor stays open in the parent -------------------------------

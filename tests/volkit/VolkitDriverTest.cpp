@@ -73,24 +73,20 @@ TEST_F(VolkitStartTest, ReadOnlyFileStartsWithoutWriteOptionAndStaysReadOnly) {
     ScopedEnv logEnv("VOLKIT_LOG", log);
     int results[2];
     ASSERT_EQ(pipe(results), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    testenv::RunUnprivileged([&] {
         close(results[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
         int fd = open(trace.c_str(), O_WRONLY | O_TRUNC);
         dup2(fd, 2);
         VolkitDriver* d = new VolkitDriver(box);
         int r[5] = {d->m_error, d->m_fileReadOnly, d->m_writable, d->SetMode(1), d->m_writable};
         delete d;
         (void)!write(results[1], r, sizeof r);
-        _exit(0);
-    }
+        return 0;
+    });
     close(results[1]);
     int r[5] = {9, 9, 9, 9, 9};
     ssize_t got = read(results[0], r, sizeof r);
     close(results[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     ASSERT_EQ(got, (ssize_t)sizeof r);
     EXPECT_EQ(r[0], 0);  // usable
     EXPECT_EQ(r[1], 1);  // m_fileReadOnly
@@ -273,20 +269,28 @@ TEST_F(VolkitNavTest, IntoSubdirectoriesUpAndToTheRoot) {
     EXPECT_EQ(cmds[12], "cd /");
 }
 
-TEST_F(VolkitNavTest, NameWithBlankOrLineBreakIsNotSent) {
+TEST_F(VolkitNavTest, RefusedNameIsNotSentAndIsShownOnce) {
     auto d = Open();
     d->LoadDir("docs");
-    for (const char* bad : {"two words", "x\nrm a_txt", "x\rls"}) {
-        d->m_error = 0;
-        d->LoadDir(bad);
-        EXPECT_EQ(d->m_error, EINVAL) << bad;
-        EXPECT_EQ(d->m_errPath, bad);
+    for (const char* bad : {"two words", "x\nrm a_txt", "x\rls", "", "-sub"}) {
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->LoadDir(bad), EINVAL) << bad;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << bad;
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString("Error: " + std::to_string(EINVAL) + "\n" + bad + "\n" + strerror(EINVAL)))
+            << bad;
+        EXPECT_EQ(d->m_error, 0) << bad;
+        EXPECT_EQ(d->m_errPath, "") << bad;
         EXPECT_EQ(d->m_curDir, "docs");  // stays where it was
         EXPECT_EQ(Names(d->m_listing), (std::vector<std::string>{".", "..", "sub", "a_txt"}));
     }
+    EXPECT_EQ(d->LoadDir("sub"), 0);
     for (const std::string& c : Log().cmds) {
         EXPECT_EQ(c.find("two"), std::string::npos) << c;
         EXPECT_NE(c, "rm a_txt");
+        EXPECT_NE(c, "cd -sub");
+        EXPECT_NE(c, "cd ");
     }
     EXPECT_TRUE(ReadBox(m_box).entries.count("docs/a_txt"));
 }

@@ -216,21 +216,20 @@ TEST(VolkitCommandValueTest, LineBreaksAndBlanksCannotPass) {
     }
 }
 
-TEST(VolkitHostNameTest, NamesThatWouldLeaveTheDirectory) {
-    const std::pair<const char*, bool> cases[] = {
-        {"read_me_txt", false}, {"...", false}, {"a.b", false}, {"", false},
-        {".", true},            {"..", true},   {"../x", true}, {"a/b", true},
-        {"a\\b", true},         {"c:x", true},  {"/etc", true},
-    };
-    for (auto& c : cases) EXPECT_EQ(IsUnsafeHostName(c.first), c.second) << '"' << c.first << '"';
-}
-
-TEST(VolkitHostNameTest, QlNameOfRelativePath) {
+TEST(VolkitPwdTest, QlDirectoryOfEitherReplyForm) {
     const std::pair<const char*, const char*> cases[] = {
-        {"notes.txt", "notes_txt"}, {"sub/notes.txt", "sub_notes_txt"}, {"a/b/c", "a_b_c"}, {"x_y", "x_y"},
-        {".hidden", "_hidden"},
+        {"/", ""},
+        {"", ""},
+        {"//", ""},
+        {"/docs", "docs"},
+        {"docs", "docs"},
+        {"/docs/old", "docs_old"},
+        {"docs/old", "docs_old"},
+        {"docs_old", "docs_old"},
+        {"/docs/old/", "docs_old"},
+        {"/a_b/c", "a_b_c"},
     };
-    for (auto& c : cases) EXPECT_EQ(QlNameOfHostPath(c.first), c.second) << c.first;
+    for (auto& c : cases) EXPECT_EQ(QlDirOfPwdReply(c.first), c.second) << '"' << c.first << '"';
 }
 
 }  // namespace

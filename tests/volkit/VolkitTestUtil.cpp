@@ -18,8 +18,6 @@
 
 namespace {
 
-
-
 std::string EncodePath(const std::string& path) {
     if (path.compare(0, 1, "\x01") == 0) return path.substr(1);  // made by PathOf
     std::string out;
@@ -33,9 +31,6 @@ std::string EncodePath(const std::string& path) {
     }
     return out;
 }
-
-
-
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // container and host files afterwards.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,108 @@ TEST_F(VolkitCopyInTest, WorkingDirectoryWithBlankIsRefused) {
     EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{});
 }
 
+// Directories named by the rule of their files: "my.dir/f.txt" lands in
+// the directory made for "my.dir".
+TEST_F(VolkitCopyInTest, DotsInDirectoryNamesKeepTheTree) {
+    Box().Write(m_box);
+    mkdir((m_host + "/my.dir").c_str(), 0700);
+    WriteFile(m_host + "/my.dir/f.txt", "f");
+    mkdir((m_host + "/my.dir/sub.d").c_str(), 0700);
+    WriteFile(m_host + "/my.dir/sub.d/g.c", "g");
+    HostPane host({HostEntry("my.dir", true)});
+    auto d = Open();
+    std::vector<int> rows = {0};
+    d->CopyIn(&host, &rows);
+    EXPECT_TRUE(modal.Seen().empty());
+    d.reset();
+    std::vector<std::string> paths;
+    for (const auto& e : ReadBox(m_box).entries) paths.push_back(e.first);
+    EXPECT_EQ(paths, (std::vector<std::string>{"my_dir", "my_dir/f_txt", "my_dir/sub_d", "my_dir/sub_d/g_c"}));
+}
+
+// Host names beginning with '-' give QL names that would read as options:
+// left out (a directory with all below it), told once, the copy goes on.
+TEST_F(VolkitCopyInTest, NamesThatReadAsOptionsAreLeftOut) {
+    Box().Write(m_box);
+    WriteFile(m_host + "/-lead.txt", "lead");
+    mkdir((m_host + "/-dir").c_str(), 0700);
+    WriteFile(m_host + "/-dir/f.txt", "f");
+    WriteFile(m_host + "/fine.txt", "fine");
+    HostPane host({HostEntry("-lead.txt", false), HostEntry("-dir", true), HostEntry("fine.txt", false)});
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    EXPECT_EQ(CmdsFrom(1), (std::vector<std::string>{"wr " + m_host + "/fine.txt fine_txt"}));
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, "-lead_txt")));
+    d.reset();
+    BoxContents box = ReadBox(m_box);
+    EXPECT_EQ(box.entries.size(), 1u);
+    EXPECT_EQ(box.entries["fine_txt"].data, "fine");
+}
+
+// The 36-character limit counts the whole QL name, the pane's directory
+// included, whichever form the tool's "pwd" reply takes.
+TEST_F(VolkitCopyInTest, LimitCountsThePanesDirectory) {
+    std::string ok = std::string(23, 'k') + ".txt";    // work_old_ + 27 = 36
+    std::string over = std::string(24, 'v') + ".txt";  // work_old_ + 28 = 37
+    for (const std::string& f : {ok, over, std::string("after.txt")}) WriteFile(m_host + "/" + f, "x");
+    for (bool slashForm : {false, true}) {
+        SCOPED_TRACE(slashForm ? "pwd as /work/old" : "pwd as work_old");
+        Box().Dir("work").Dir("work/old").Write(m_box);
+        std::unique_ptr<ScopedEnv> form;
+        if (slashForm) form.reset(new ScopedEnv("VOLKIT_PWD_SLASH", "1"));
+        HostPane host({HostEntry(ok, false), HostEntry(over, false), HostEntry("after.txt", false)});
+        auto d = Open();
+        d->LoadDir("work");
+        d->LoadDir("old");
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        std::vector<int> rows = {0, 1, 2};
+        modal.Answer(wxID_OK);
+        d->CopyIn(&host, &rows);
+        std::string qlOk = std::string(23, 'k') + "_txt";
+        EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"wr " + m_host + "/" + ok + " " + qlOk}));
+        ASSERT_EQ(modal.Seen().size(), seen + 1);
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString(ProblemText(ENAMETOOLONG, "work_old_" + std::string(24, 'v') + "_txt")));
+        d.reset();
+        BoxContents box = ReadBox(m_box);
+        EXPECT_EQ(box.entries.size(), 3u);
+        EXPECT_TRUE(box.entries.count("work/old/" + qlOk));
+    }
+}
+
+// A FIFO would block the tool (and the window) for good: only regular files
+// reach it, also behind a link; the rest is told once and the copy goes on.
+TEST_F(VolkitCopyInTest, OnlyRegularFilesReachTheTool) {
+    Box().Write(m_box);
+    mkdir((m_host + "/t").c_str(), 0700);
+    WriteFile(m_host + "/t/a.txt", "a");
+    ASSERT_EQ(mkfifo((m_host + "/t/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", (m_host + "/t/tofifo").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (m_host + "/t/zero").c_str()), 0);
+    ASSERT_EQ(mkfifo((m_host + "/top").c_str(), 0600), 0);
+    WriteFile(m_host + "/z.txt", "z");
+    HostPane host({SourceEntry{"top", 0, 0, S_IFIFO | 0600}, HostEntry("t", true), HostEntry("z.txt", false)});
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, "top")));
+    for (const std::string& cmd : Log().cmds) {
+        EXPECT_EQ(cmd.find("fifo"), std::string::npos) << cmd;
+        EXPECT_EQ(cmd.find("zero"), std::string::npos) << cmd;
+        EXPECT_EQ(cmd.find("top"), std::string::npos) << cmd;
+    }
+    d.reset();
+    std::vector<std::string> paths;
+    for (const auto& e : ReadBox(m_box).entries) paths.push_back(e.first);
+    EXPECT_EQ(paths, (std::vector<std::string>{"t", "t/a_txt", "z_txt"}));
+}
+
 class VolkitCopyOutTest : public VolkitTest {
 protected:
     void SetUp() override {
@@ -183,19 +286,26 @@ TEST_F(VolkitCopyOutTest, IntoTheWorkingDirectory) {
     EXPECT_EQ(ReadFile(m_host + "/docs/sub/b.c.txt"), "bc");
     struct stat st;
     EXPECT_TRUE(stat((m_host + "/docs/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    // After each "cd" the walk asks where the tool is.
     EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{
                                     "cp read_me_txt >" + m_host + "/read.me.txt",
                                     "cd docs",
+                                    "pwd",
                                     "ls",
                                     "cp a_txt >" + m_host + "/docs/a.txt",
                                     "cd sub",
+                                    "pwd",
                                     "ls",
                                     "cp b_c_txt >" + m_host + "/docs/sub/b.c.txt",
                                     "cd ..",
+                                    "pwd",
                                     "cd empty",
+                                    "pwd",
                                     "ls",
                                     "cd ..",
+                                    "pwd",
                                     "cd ..",
+                                    "pwd",
                                 }));
     EXPECT_TRUE(modal.Seen().empty());
 }
@@ -403,16 +513,18 @@ struct DyingCase {
     const char* what;
     const char* var;
     const char* value;
+    const char* item;  // the item the box names
 };
 
-TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
-    // Commands: version, then cp read_me_txt, cd docs, ls, cp a_txt, cd sub...
+TEST_F(VolkitCopyOutTest, ToolEndingMidCopyStopsWithOneBox) {
+    // Commands: version, then cp read_me_txt, cd docs, pwd, ls, cp a_txt...
     const DyingCase cases[] = {
-        {"exits after the version", "VOLKIT_EXIT_AFTER", "1"},
-        {"exits after cd docs", "VOLKIT_EXIT_AFTER", "3"},
-        {"exits inside the walk", "VOLKIT_EXIT_AFTER", "5"},
-        {"no end line after cp", "VOLKIT_NO_EOM", "cp"},
-        {"no end line after ls", "VOLKIT_NO_EOM", "ls"},
+        {"exits after the version", "VOLKIT_EXIT_AFTER", "1", "read_me_txt"},
+        {"exits after cd docs", "VOLKIT_EXIT_AFTER", "3", "docs"},
+        {"exits inside the walk", "VOLKIT_EXIT_AFTER", "5", "a_txt"},
+        {"no end line after cp", "VOLKIT_NO_EOM", "cp", "read_me_txt"},
+        {"no end line after ls", "VOLKIT_NO_EOM", "ls", "docs"},
+        {"no end line after pwd", "VOLKIT_NO_EOM", "pwd", "docs"},
     };
     for (const DyingCase& c : cases) {
         ScopedEnv env(c.var, c.value);
@@ -421,18 +533,196 @@ TEST_F(VolkitCopyOutTest, ToolEndingMidCopyFinishesWithoutError) {
         RecordingDriver dst;
         std::vector<std::string> tempBefore = TempEntries();
         std::vector<int> rows = {0, 1};
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
         auto start = std::chrono::steady_clock::now();
         d->CopyOut(&rows, &dst);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().title, "Problem!") << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EPIPE, c.item))) << c.what;
+        // Nothing after the item under way: no half-read file handed on.
+        for (const auto& call : dst.m_calls) EXPECT_NE(call.what, "file docs/a.txt") << c.what;
         EXPECT_EQ(TempEntries(), tempBefore) << c.what;
         char cwd[4096];
         EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), m_host) << c.what;
         EXPECT_EQ(d->m_progress, nullptr) << c.what;
         EXPECT_EQ(d->m_error, 0) << c.what;
         d->LoadDir(".");
-        EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the tool is gone
+        EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the pane shows what the tool left
     }
-    EXPECT_TRUE(modal.Seen().empty());
+}
+
+TEST_F(VolkitCopyOutTest, ToolEndingMidCopyInStopsWithOneBox) {
+    for (const char* f : {"one.txt", "two.txt", "three.txt"}) WriteFile(m_host + "/" + f, f);
+    HostPane host({HostEntry("one.txt", false), HostEntry("two.txt", false), HostEntry("three.txt", false)});
+    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "2");  // version, wr one_txt
+    auto d = Open();
+    std::vector<int> rows = {0, 1, 2};
+    modal.Answer(wxID_OK);
+    d->CopyIn(&host, &rows);
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EPIPE, "two_txt")));
+    EXPECT_EQ(Log().cmds, (std::vector<std::string>{"version", "wr " + m_host + "/one.txt one_txt"}));
+    EXPECT_EQ(d->m_error, 0);
+}
+
+struct NotEnteredCase {
+    const char* what;
+    bool copy;  // else delete
+    bool ghost;  // the listing names a directory that is not there
+};
+
+// A directory the tool does not enter (a trailing blank the listing's
+// columns cannot carry, a directory removed meanwhile) is left out and told
+// once; nothing outside it is touched, the walk does not repeat, and the
+// operation goes on with the next row.
+TEST_F(VolkitTest, WalkThatCannotEnterTouchesNothingElse) {
+    const NotEnteredCase cases[] = {
+        {"delete, trailing blank", false, false},
+        {"copy out, trailing blank", true, false},
+        {"delete, removed meanwhile", false, true},
+        {"copy out, removed meanwhile", true, true},
+    };
+    for (const NotEnteredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box().Dir("d ").File("d /x", "x").File("keep", "k").Dir("sib").File("sib/s", "s").File("next", "n").Write(m_box);
+        std::unique_ptr<ScopedEnv> raw;
+        if (c.ghost)
+            raw.reset(new ScopedEnv("VOLKIT_LS_RAW", testenv::ColumnLine({{0, "d"}, {53, "("}}) + "\n" +
+                                                         testenv::ColumnLine({{0, "next"}, {37, "1"}}) + "\n"));
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows = RowsOf(d->m_listing, {"d", "next"});
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        if (c.copy)
+            d->CopyOut(&rows, nullptr);
+        else
+            d->Delete(&rows);
+        raw.reset();
+        ASSERT_EQ(modal.Seen().size(), seen + 1);
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(ENOENT, "d")));
+        std::vector<std::string> cmds = CmdsFrom(before);
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "cd d"), 1);
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "cd .."), 0);
+        for (const std::string& cmd : cmds) {
+            EXPECT_EQ(cmd.find("keep"), std::string::npos) << cmd;
+            EXPECT_EQ(cmd.find("sib"), std::string::npos) << cmd;
+        }
+        d.reset();
+        std::vector<std::string> left;
+        for (const auto& e : ReadBox(m_box).entries) left.push_back(e.first);
+        if (c.copy) {
+            EXPECT_EQ(left, (std::vector<std::string>{"d ", "d /x", "keep", "next", "sib", "sib/s"}));
+            EXPECT_EQ(ReadFile(m_host + "/next"), "n");
+            EXPECT_FALSE(Exists(m_host + "/d"));
+            unlink((m_host + "/next").c_str());
+        } else {
+            EXPECT_EQ(left, (std::vector<std::string>{"d ", "d /x", "keep", "sib", "sib/s"}));
+        }
+    }
+}
+
+// The walk's check of where the tool is holds for either form of the
+// "pwd" reply, from a directory below the root too.
+TEST_F(VolkitTest, WalksBelowTheRootWithEitherPwdForm) {
+    for (bool slashForm : {false, true}) {
+        SCOPED_TRACE(slashForm ? "pwd as /docs/sub" : "pwd as docs_sub");
+        Box().Dir("docs").Dir("docs/sub").File("docs/sub/a_txt", "a").Dir("docs/sub/in").File("docs/sub/in/b", "b")
+            .File("docs/keep", "k").Write(m_box);
+        std::unique_ptr<ScopedEnv> form;
+        if (slashForm) form.reset(new ScopedEnv("VOLKIT_PWD_SLASH", "1"));
+        auto d = Open();
+        d->LoadDir("docs");
+        std::vector<int> rows = RowsOf(d->m_listing, {"sub"});
+        d->CopyOut(&rows, nullptr);
+        EXPECT_EQ(ReadFile(m_host + "/sub/a.txt"), "a");
+        EXPECT_EQ(ReadFile(m_host + "/sub/in/b"), "b");
+        d->Delete(&rows);
+        EXPECT_TRUE(modal.Seen().empty());
+        d.reset();
+        std::vector<std::string> left;
+        for (const auto& e : ReadBox(m_box).entries) left.push_back(e.first);
+        EXPECT_EQ(left, (std::vector<std::string>{"docs", "docs/keep"}));
+        RecordingDriver cleaner;
+        cleaner.RemoveTree((m_host + "/sub").c_str());
+    }
+}
+
+// Names that would read as options are never sent: left out, told once,
+// the operation goes on.
+TEST_F(VolkitTest, NamesThatReadAsOptionsAreNeitherReadNorRemoved) {
+    Box().File("-fdd", "f").File("-x", "x").Dir("-d").File("-d/in", "in").File("ok", "ok").Write(m_box);
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy out" : "delete");
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows = RowsOf(d->m_listing, {"-d", "-fdd", "-x", "ok"});
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        if (copy)
+            d->CopyOut(&rows, nullptr);
+        else
+            d->Delete(&rows);
+        ASSERT_EQ(modal.Seen().size(), seen + 1);
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, "-d")));
+        std::vector<std::string> cmds = CmdsFrom(before);
+        EXPECT_EQ(cmds, (std::vector<std::string>{copy ? "cp ok >" + m_host + "/ok" : "rm ok"}));
+    }
+    EXPECT_EQ(ReadFile(m_host + "/ok"), "ok");
+    EXPECT_FALSE(Exists(m_host + "/-d"));
+    std::vector<std::string> left;
+    for (const auto& e : ReadBox(m_box).entries) left.push_back(e.first);
+    EXPECT_EQ(left, (std::vector<std::string>{"-d", "-d/in", "-fdd", "-x"}));
+}
+
+struct SingleRefusal {
+    const char* what;
+    std::function<int(VolkitDriver&)> call;
+    std::string errPath;
+};
+
+// View, information and directories outside a copy or delete: a refused
+// value sends nothing, gives a non-zero result and is shown once.
+TEST_F(VolkitTest, RefusedValuesOfSingleOperationsAreShownOnce) {
+    Box().File("-x", "x").File("f", "f").Write(m_box);
+    std::string spaced = m_dir + "/with blank";
+    const SingleRefusal cases[] = {
+        {"view a name like an option", [&](VolkitDriver& d) { return d.Extract(m_dir + "/v", "-x"); }, "-x"},
+        {"view an empty name", [&](VolkitDriver& d) { return d.Extract(m_dir + "/v", ""); }, ""},
+        {"view into a path with a blank", [&](VolkitDriver& d) { return d.Extract(spaced, "f"); }, spaced},
+        {"information into a path with a blank", [&](VolkitDriver& d) { return d.Info(spaced); }, spaced},
+        {"information into an empty path", [](VolkitDriver& d) { return d.Info(""); }, ""},
+    };
+    auto d = Open();
+    d->LoadDir(".");
+    for (const SingleRefusal& c : cases) {
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(c.call(*d), EINVAL) << c.what;
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, c.errPath))) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        EXPECT_EQ(d->m_errPath, "") << c.what;
+    }
+    EXPECT_FALSE(Exists(m_dir + "/v"));
+}
+
+// A relative container path that begins with '-' stands where the tool
+// reads options: it gets "./" in front.
+TEST_F(VolkitTest, RelativeContainerThatReadsAsAnOptionGetsADirectory) {
+    Box().File("f", "x").Write(m_host + "/-box.win");
+    VolkitDriver d("-box.win");
+    ASSERT_EQ(d.m_error, 0);
+    d.LoadDir(".");
+    EXPECT_EQ(d.m_path, "-box.win:");
+    EXPECT_EQ(d.m_listing.size(), 3u);
+    EXPECT_EQ(Log().args, (std::vector<std::string>{"-W", "./-box.win"}));
 }
 
 // What each operation's progress dialog shows: its title, its caption line
@@ -488,9 +778,9 @@ TEST_F(VolkitDeleteTest, TreesGoContentsFirst) {
     std::vector<int> rows = RowsOf(d->m_listing, {"..", "docs", "f", "."});
     size_t before = Log().cmds.size();
     EXPECT_EQ(d->Delete(&rows), 0);
-    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"cd docs", "ls", "rm a_txt", "cd sub", "ls", "rm b_txt",
-                                                          "cd ..", "rmdir sub", "rm z_txt", "cd ..", "rmdir docs",
-                                                          "rm f"}));
+    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{"cd docs", "pwd", "ls", "rm a_txt", "cd sub", "pwd", "ls",
+                                                          "rm b_txt", "cd ..", "pwd", "rmdir sub", "rm z_txt", "cd ..",
+                                                          "pwd", "rmdir docs", "rm f"}));
     BoxContents box = ReadBox(m_box);
     ASSERT_EQ(box.entries.size(), 1u);
     EXPECT_TRUE(box.entries.count("keep"));
@@ -512,19 +802,19 @@ TEST_F(VolkitDeleteTest, StoppedWalkStillAsksToRemoveItsDirectory) {
         {"abort at the last file",
          Box().Dir("docs").File("docs/a_txt", "a").File("keep", "k"),
          "a_txt",
-         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "rm a_txt", "cd ..", "pwd", "rmdir docs"},
          {"keep"},
          0},
         {"abort with files left",
          Box().Dir("docs").File("docs/a_txt", "a").File("docs/b_txt", "b").File("keep", "k"),
          "a_txt",
-         {"cd docs", "ls", "rm a_txt", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "rm a_txt", "cd ..", "pwd", "rmdir docs"},
          {"docs", "docs/b_txt", "keep"},
          0},
         {"refused entry inside",
          Box().Dir("docs").File("docs/two words", "a").File("docs/b_txt", "b").File("keep", "k"),
          nullptr,
-         {"cd docs", "ls", "cd ..", "rmdir docs"},
+         {"cd docs", "pwd", "ls", "cd ..", "pwd", "rmdir docs"},
          {"docs", "docs/b_txt", "docs/two words", "keep"},
          1},
     };
@@ -562,16 +852,20 @@ TEST_F(VolkitDeleteTest, DirectoryWithBlankIsNotEntered) {
     EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
 }
 
-TEST_F(VolkitDeleteTest, ToolEndingMidDeleteFinishes) {
-    Box().Dir("docs").File("docs/a", "a").File("docs/b", "b").Write(m_box);
-    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "6");  // version, cd ., pwd, ls, cd docs, ls
+TEST_F(VolkitDeleteTest, ToolEndingMidDeleteStopsWithOneBox) {
+    Box().Dir("docs").File("docs/a", "a").File("docs/b", "b").File("z", "z").Write(m_box);
+    // version, cd ., pwd, ls, cd docs, pwd, ls: gone before "rm a"
+    ScopedEnv exitAfter("VOLKIT_EXIT_AFTER", "7");
     auto d = Open();
     d->LoadDir(".");
-    std::vector<int> rows = RowsOf(d->m_listing, {"docs"});
+    std::vector<int> rows = RowsOf(d->m_listing, {"docs", "z"});
+    modal.Answer(wxID_OK);
     d->Delete(&rows);
-    EXPECT_EQ(Log().cmds.back(), "ls");
-    EXPECT_EQ(ReadBox(m_box).entries.size(), 3u);
-    EXPECT_TRUE(modal.Seen().empty());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EPIPE, "a")));
+    EXPECT_EQ(Log().cmds.back(), "ls");  // the tool read nothing after it
+    EXPECT_EQ(ReadBox(m_box).entries.size(), 4u);
+    EXPECT_EQ(d->m_error, 0);
 }
 
 using VolkitMkDirTest = VolkitTest;
@@ -583,8 +877,9 @@ struct MkDirCase {
     std::string errPath;
 };
 
+// The limit counts the whole QL name: the directory's own, "_" and the
+// new name, whichever form the tool's "pwd" reply takes below the root.
 TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
-    Box().Dir("work").Write(m_box);
     const MkDirCase cases[] = {
         {"", "new", true, ""},
         {"", std::string(36, 'r'), true, ""},
@@ -594,40 +889,85 @@ TEST_F(VolkitMkDirTest, NameLimitsAtTheRootAndInsideADirectory) {
         {"work", std::string(31, 'w'), true, ""},  // work_ + 31 = 36
         {"work", std::string(32, 'w'), false, "work_" + std::string(32, 'w')},
         {"work", "", false, "work_"},
+        {"work/old", std::string(27, 'o'), true, ""},  // work_old_ + 27 = 36
+        {"work/old", std::string(28, 'o'), false, "work_old_" + std::string(28, 'o')},
     };
-    auto d = Open();
-    for (const MkDirCase& c : cases) {
-        d->LoadDir(std::string(c.curDir).empty() ? "/" : c.curDir);
-        ASSERT_EQ(d->m_curDir, c.curDir);
-        size_t before = Log().cmds.size();
-        d->m_error = 0;
-        d->m_errPath.clear();
-        EXPECT_EQ(d->MkDir(c.name, 0777), 0);
-        if (c.sent) {
-            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"mkdir " + c.name}) << c.name;
+    for (bool slashForm : {false, true}) {
+        SCOPED_TRACE(slashForm ? "pwd as /work/old" : "pwd as work_old");
+        Box().Dir("work").Dir("work/old").Write(m_box);
+        std::unique_ptr<ScopedEnv> form;
+        if (slashForm) form.reset(new ScopedEnv("VOLKIT_PWD_SLASH", "1"));
+        auto d = Open();
+        for (const MkDirCase& c : cases) {
+            d->LoadDir("/");
+            std::string dir = c.curDir;
+            for (size_t at = 0; !dir.empty();) {
+                size_t slash = dir.find('/', at);
+                d->LoadDir(dir.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+                if (slash == std::string::npos) break;
+                at = slash + 1;
+            }
+            size_t before = Log().cmds.size();
+            size_t seen = modal.Seen().size();
+            if (!c.sent) modal.Answer(wxID_OK);
+            int rc = d->MkDir(c.name, 0777);
+            if (c.sent) {
+                EXPECT_EQ(rc, 0) << c.name;
+                EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"mkdir " + c.name}) << c.name;
+                EXPECT_EQ(modal.Seen().size(), seen) << c.name;
+            } else {
+                // Refused: nothing sent, the reason shown once.
+                EXPECT_EQ(rc, ENAMETOOLONG) << c.name;
+                EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.name;
+                ASSERT_EQ(modal.Seen().size(), seen + 1) << c.name;
+                EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(ENAMETOOLONG, c.errPath))) << c.name;
+            }
             EXPECT_EQ(d->m_error, 0) << c.name;
-        } else {
-            EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.name;
-            EXPECT_EQ(d->m_error, ENAMETOOLONG) << c.name;
-            EXPECT_EQ(d->m_errPath, c.errPath) << c.name;
+            EXPECT_EQ(d->m_errPath, "") << c.name;
         }
+        d.reset();
+        BoxContents box = ReadBox(m_box);
+        EXPECT_TRUE(box.entries["new"].dir);
+        EXPECT_TRUE(box.entries["work/inner"].dir);
+        EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
+        EXPECT_TRUE(box.entries["work/old/" + std::string(27, 'o')].dir);
+        EXPECT_EQ(box.entries.size(), 7u);
     }
-    BoxContents box = ReadBox(m_box);
-    EXPECT_TRUE(box.entries["new"].dir);
-    EXPECT_TRUE(box.entries["work/inner"].dir);
-    EXPECT_TRUE(box.entries["work/" + std::string(31, 'w')].dir);
-    EXPECT_TRUE(modal.Seen().empty());  // the caller decides whether to report
 }
 
-TEST_F(VolkitMkDirTest, NameWithLineBreakIsRefused) {
-    Box().Write(m_box);
+struct RefusedValueCase {
+    const char* what;
+    std::string name;
+    int error;
+};
+
+// Refused values outside a copy or delete: nothing sent, a non-zero
+// result, one box, and the error cleared again.
+TEST_F(VolkitMkDirTest, RefusedNamesAreShownOnce) {
+    const RefusedValueCase cases[] = {
+        {"blank", "my dir", EINVAL},
+        {"line break", "x\nrm y", EINVAL},
+        {"reads as an option", "-x", EINVAL},
+    };
+    Box().File("y", "y").Write(m_box);
     auto d = Open();
     d->LoadDir(".");
-    size_t before = Log().cmds.size();
-    d->MkDir("x\nrm y", 0);
-    EXPECT_EQ(d->m_error, EINVAL);
-    EXPECT_EQ(d->m_errPath, "x\nrm y");
-    EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{});
+    for (const RefusedValueCase& c : cases) {
+        size_t before = Log().cmds.size();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->MkDir(c.name, 0777), c.error) << c.what;
+        EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{}) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
+        EXPECT_EQ(modal.Seen().back().title, "Problem!") << c.what;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(c.error, c.name))) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+        EXPECT_EQ(d->m_errPath, "") << c.what;
+    }
+    d.reset();
+    BoxContents box = ReadBox(m_box);
+    EXPECT_EQ(box.entries.size(), 1u);
+    EXPECT_TRUE(box.entries.count("y"));
 }
 
 using VolkitInfoTest = VolkitTest;
@@ -636,7 +976,7 @@ TEST_F(VolkitInfoTest, InformationGoesIntoTheHostFile) {
     Box().Label("MYDISK").Write(m_box);
     auto d = Open();
     std::string out = m_dir + "/info.txt";
-    d->Info(out);
+    EXPECT_EQ(d->Info(out), 0);
     EXPECT_EQ(CmdsFrom(1), std::vector<std::string>{"info >" + out});
     std::string text = ReadFile(out);
     EXPECT_NE(text.find("file " + m_box), std::string::npos) << text;
@@ -680,6 +1020,42 @@ TEST_F(VolkitFormatTest, AnsweredDialogFormatsAndOpensTheNewFile) {
     d->LoadDir("/");
     EXPECT_EQ(d->m_path, fresh + ":");
     EXPECT_EQ(d->m_listing.size(), 2u);
+}
+
+struct FormatEndCase {
+    const char* what;
+    const char* var;
+    const char* value;
+    bool dialog;       // the format dialog came up
+    const char* item;  // "box" or "fresh": the file the box names
+};
+
+// The tool ending during a format is told once, naming the container, and
+// the format gives -1.
+TEST_F(VolkitFormatTest, ToolEndingIsShownOnce) {
+    const FormatEndCase cases[] = {
+        {"gone before the information", "VOLKIT_EXIT_AFTER", "1", false, "box"},
+        {"information without its end", "VOLKIT_NO_EOM", "info", false, "box"},
+        {"format without its end", "VOLKIT_NO_EOM", "format", true, "fresh"},
+    };
+    std::string fresh = m_dir + "/fresh.win";
+    for (const FormatEndCase& c : cases) {
+        Box().Write(m_box);
+        ScopedEnv env(c.var, c.value);
+        auto d = Open();
+        size_t seen = modal.Seen().size();
+        if (c.dialog)
+            modal.Run([&](wxDialog* dlg) {
+                AsFormat(dlg)->m_fileText->SetValue(fresh);
+                ClickButton(dlg, wxID_OK);
+            });
+        modal.Answer(wxID_OK);
+        EXPECT_EQ(d->Format(nullptr), -1) << c.what;
+        ASSERT_EQ(modal.Seen().size(), seen + (c.dialog ? 2 : 1)) << c.what;
+        std::string item = std::string(c.item) == "box" ? m_box : fresh;
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EPIPE, item))) << c.what;
+        EXPECT_EQ(d->m_error, 0) << c.what;
+    }
 }
 
 TEST_F(VolkitFormatTest, CancelSendsNothingMore) {
@@ -740,34 +1116,36 @@ TEST_F(VolkitFormatTest, NotWritableNewFileReopensTheOldOne) {
 
 struct BadFormatCase {
     const char* what;
-    std::string file;   // empty: unchanged
-    std::string label;  // empty: unchanged
+    const char* file;   // null: unchanged
+    const char* label;  // null: unchanged
     std::string errPath;
 };
 
-TEST_F(VolkitFormatTest, LineBreaksRefusedBlanksOnlyInTheLabelAllowed) {
+TEST_F(VolkitFormatTest, RefusedFileAndLabelValues) {
     Box().File("f", "x").Write(m_box);
     const BadFormatCase cases[] = {
-        {"blank in file", "/tmp/a b.win", "", "/tmp/a b.win"},
-        {"line feed in file", "/tmp/a\nrm f", "", "/tmp/a\nrm f"},
-        {"line feed in label", "", "L\nrm f", "L\nrm f"},
-        {"carriage return in label", "", "L\rrm f", "L\rrm f"},
+        {"blank in file", "/tmp/a b.win", nullptr, "/tmp/a b.win"},
+        {"line feed in file", "/tmp/a\nrm f", nullptr, "/tmp/a\nrm f"},
+        {"empty file", "", nullptr, ""},
+        {"line feed in label", nullptr, "L\nrm f", "L\nrm f"},
+        {"carriage return in label", nullptr, "L\rrm f", "L\rrm f"},
+        {"label that reads as an option", nullptr, "-fhd", "-fhd"},
     };
     auto d = Open();
     for (const BadFormatCase& c : cases) {
         size_t before = Log().cmds.size();
         size_t seen = modal.Seen().size();
         modal.Run([&](wxDialog* dlg) {
-            if (!c.file.empty()) AsFormat(dlg)->m_fileText->SetValue(c.file);
-            if (!c.label.empty()) AsFormat(dlg)->m_labelText->SetValue(c.label);
+            if (c.file) AsFormat(dlg)->m_fileText->SetValue(c.file);
+            if (c.label) AsFormat(dlg)->m_labelText->SetValue(c.label);
             ClickButton(dlg, wxID_OK);
         });
         modal.Answer(wxID_OK);
-        d->Format(nullptr);
+        EXPECT_EQ(d->Format(nullptr), EINVAL) << c.what;
         EXPECT_EQ(CmdsFrom(before), std::vector<std::string>{"info"}) << c.what;
         ASSERT_EQ(modal.Seen().size(), seen + 2) << c.what;
         EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, c.errPath))) << c.what;
-        d->m_error = 0;
+        EXPECT_EQ(d->m_error, 0) << c.what;
     }
     d.reset();
     for (const std::string& cmd : Log().cmds) EXPECT_NE(cmd, "rm f");
