@@ -222,7 +222,8 @@ void PaneList::OnInfo(wxCommandEvent&) {
     const char* temp = MakeTempName(nullptr);
     if (!temp) return;
     std::string file = temp;
-    m_driver->Info(file);
+    // A refusal has been shown by the driver; the tool wrote nothing to show.
+    if (m_driver->Info(file) != 0) return;
     TextViewDialog* view = new TextViewDialog(GetApp()->GetTopWindow(), "Filesystem Info", file, true);
     view->ShowModal();
 }
@@ -247,7 +248,7 @@ void PaneList::OnView(wxCommandEvent&) {
         if (!temp) return;
         std::string file = temp;
         std::string name = m_driver->GetName(r);
-        m_driver->Extract(file, name);
+        if (m_driver->Extract(file, name) != 0) continue;
         TextViewDialog* view = new TextViewDialog(this, HostText(name), file, true);
         view->Show(true);
     }

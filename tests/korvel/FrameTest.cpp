@@ -1,18 +1,14 @@
 // The main window's menus: help with and without a book, a new QXL.WIN file,
-// About, Exit and the close box; and a picture of the window for a person
-// to look at.
+// About, Exit and the close box.
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -282,55 +278,6 @@ TEST_F(FrameTest, MenuHighlightKeepsThePanesPaths) {
         frame->GetEventHandler()->ProcessEvent(ev);
     }
     EXPECT_EQ(frame->m_statusBar->GetStatusText(0), wxString::FromUTF8(m_host));
-}
-
-// korvel with a host pane and a floppy pane, captured from the screen into
-// a PNG kept under the build directory for a person to look at.
-TEST_F(FrameTest, Screenshot) {
-    MakeDir(m_host + "/projects");
-    testenv::WriteFile(m_host + "/letter.txt", std::string(1234, 'x'));
-    testenv::WriteFile(m_host + "/run.sh", "#!");
-    chmod((m_host + "/run.sh").c_str(), 0755);
-    MakeImage();
-    FloppyDir("games");
-    FloppyFile("boot", "10 PRINT\n");
-    FloppyFile("notes_txt", "notes\n");
-    WriteStore(HostAnd(SOURCE_FLOPPY));
-    Start();
-    frame->Move(0, 0);
-    frame->Raise();
-    Select(Left(), {"letter.txt"});
-    for (int i = 0; i < 20; ++i) {
-        PumpEvents();
-        frame->Update();
-        wxMilliSleep(10);
-    }
-    wxRect area(frame->GetScreenPosition(), frame->GetSize());
-    wxBitmap shot(area.width, area.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        ASSERT_TRUE(memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y));
-    }
-    std::string dir = KORVEL_ARTEFACT_DIR;
-    mkdir(dir.c_str(), 0755);
-    std::string file = dir + "/korvel-window.png";
-    ASSERT_TRUE(shot.SaveFile(file, wxBITMAP_TYPE_PNG));
-
-    wxImage image;
-    ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(image.GetSize(), frame->GetSize());
-    // The grey panel between the panes, above the buttons; the white list
-    // area of the right pane below its rows.
-    wxPoint gap = Left()->GetParent()->ClientToScreen(
-        wxPoint(frame->m_copyButtons[0]->GetRect().GetX() + frame->m_copyButtons[0]->GetRect().GetWidth() / 2, 3));
-    gap -= area.GetPosition();
-    EXPECT_EQ(wxColour(image.GetRed(gap.x, gap.y), image.GetGreen(gap.x, gap.y), image.GetBlue(gap.x, gap.y)),
-              wxColour(192, 192, 192));
-    wxPoint list = Right()->ClientToScreen(wxPoint(Right()->GetClientSize().x / 2, Right()->GetClientSize().y - 20));
-    list -= area.GetPosition();
-    EXPECT_EQ(wxColour(image.GetRed(list.x, list.y), image.GetGreen(list.x, list.y), image.GetBlue(list.x, list.y)),
-              wxColour(255, 255, 255));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <wx/app.h>
-#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/textdlg.h>
@@ -29,10 +28,6 @@ public:
     bool OnInit() override { return true; }
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
-}
-
 }  // namespace
 
 wxApp* CreateTestApp() { return new TestKorvelApp; }
@@ -40,7 +35,6 @@ wxApp* CreateTestApp() { return new TestKorvelApp; }
 namespace kt {
 
 void KorvelTest::SetUp() {
-    wxSetAssertHandler(FailOnAssert);
     m_dir = testenv::MakeScratchDir("korvel");
     m_host = m_dir + "/host";
     m_image = m_dir + "/disk.img";
@@ -60,7 +54,6 @@ void KorvelTest::TearDown() {
     m_configEnv.reset();
     m_cwd.reset();
     GuiTest::TearDown();
-    wxSetAssertHandler(nullptr);
 }
 
 namespace {

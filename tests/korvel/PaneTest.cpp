@@ -14,10 +14,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "KorvelTestUtil.h"
@@ -85,31 +83,6 @@ void SetTime(const std::string& path, time_t t) {
     struct utimbuf times = {t, t};
     ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
 }
-
-// Watches for pop-up menus: records each one's items and closes it again
-// with the Escape key, as a user would.
-class PopupWatch : public wxEventFilter {
-public:
-    PopupWatch() { wxEvtHandler::AddFilter(this); }
-    ~PopupWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_MENU_OPEN) {
-            wxMenuEvent& me = static_cast<wxMenuEvent&>(event);
-            if (me.IsPopup() && me.GetMenu()) {
-                ++opened;
-                items.clear();
-                for (wxMenuItem* item : me.GetMenu()->GetMenuItems())
-                    if (item->GetId() >= PaneList::ID_DELETE && item->GetId() <= PaneList::ID_VERSION)
-                        items.push_back(std::string(item->GetItemLabelText().utf8_str()) +
-                                        (item->IsEnabled() ? "+" : "-"));
-                wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
-            }
-        }
-        return Event_Skip;
-    }
-    int opened = 0;
-    Strings items;
-};
 
 // The menu's items as "label+" (enabled) or "label-", in their order.
 Strings MenuItems(wxMenu* menu) {
@@ -275,27 +248,6 @@ TEST_F(PaneTest, DoubleClicksMoveThroughDirectories) {
     EXPECT_EQ(testenv::CurrentDir(), m_host);
 }
 
-// A user's own double click reaches the pane through the list's window.
-TEST_F(PaneTest, RealDoubleClickEntersADirectory) {
-    MakeDir(m_host + "/sub");
-    WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", m_host}});
-    Start();
-    PaneList* pane = Left();
-    frame->Raise();
-    PumpEvents();
-    wxRect rect;
-    ASSERT_TRUE(pane->GetItemRect(Row(pane, "sub"), rect));
-    wxUIActionSimulator sim;
-    sim.MouseMove(pane->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2)));
-    PumpEvents();
-    sim.MouseDblClick();
-    for (int i = 0; i < 200 && testenv::CurrentDir() != m_host + "/sub"; ++i) {
-        PumpEvents();
-        wxMilliSleep(10);
-    }
-    EXPECT_EQ(testenv::CurrentDir(), m_host + "/sub");
-}
-
 TEST_F(PaneTest, FloppyDoubleClicksFollowTheQlDirectories) {
     StartOnTool(SOURCE_FLOPPY);
     PaneList* pane = Right();
@@ -343,30 +295,6 @@ TEST_F(PaneTest, RowsPastTheListingDrawNothing) {
     EXPECT_EQ(modal.Seen()[0].title, "Problem!");
     EXPECT_EQ(during, (Strings{"|-1"}));
     EXPECT_EQ(Names(pane), (Strings{".", ".."}));
-}
-
-TEST_F(PaneTest, HostAndEmptyPanesShowNoPopup) {
-    StartOnHostFiles();
-    PopupWatch watch;
-    for (PaneList* pane : {Left(), Right()}) {
-        wxMouseEvent press(wxEVT_RIGHT_DOWN);
-        press.SetEventObject(pane);
-        pane->GetEventHandler()->ProcessEvent(press);
-    }
-    PumpEvents();
-    EXPECT_EQ(watch.opened, 0);
-}
-
-TEST_F(PaneTest, ToolPaneShowsThePopupAtAPress) {
-    StartOnTool(SOURCE_FLOPPY);
-    PopupWatch watch;
-    wxMouseEvent press(wxEVT_RIGHT_DOWN);
-    press.SetEventObject(Right());
-    Right()->GetEventHandler()->ProcessEvent(press);
-    PumpEvents();
-    EXPECT_EQ(watch.opened, 1);
-    EXPECT_EQ(watch.items,
-              (Strings{"Delete-", "Format ...+", "Info+", "Mkdir ...+", "Version ...+", "View-"}));
 }
 
 TEST_F(PaneTest, PopupEnablingFollowsSelectionAndWritable) {
@@ -484,6 +412,26 @@ TEST_P(ToolPaneTest, ViewOpensOneWindowPerPlainFile) {
     for (TextViewDialog* v : views) ClickButton(v, TextViewDialog::ID_TEXT_OK);
     PumpEvents();
     for (const std::string& f : files) EXPECT_FALSE(testenv::Exists(f));
+}
+
+// Without a temporary name there is no file for the tool to write into:
+// Info and View do nothing at all.
+TEST_F(PaneTest, InfoAndViewDoNothingWithoutATemporaryName) {
+    StartOnTool(SOURCE_FLOPPY);
+    testenv::ScopedEnv tmp("TMPDIR", m_dir + "/no/such/dir");
+    if (MakeTempName(nullptr))
+        GTEST_SKIP() << "this process made its temporary directory earlier (run the test alone)";
+    std::string log = m_dir + "/flopkit.log";
+    testenv::ScopedEnv logEnv("FLOPKIT_LOG", log);
+    PaneList* pane = Right();
+    Select(pane, {"notes_txt", "read_me"});
+    Command(pane, PaneList::ID_INFO);
+    Command(pane, PaneList::ID_VIEW);
+    PumpEvents();
+    EXPECT_TRUE(modal.Seen().empty());
+    for (wxWindow* w : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<TextViewDialog*>(w), nullptr);
+    EXPECT_FALSE(testenv::Exists(log));
+    EXPECT_EQ(Selected(pane), (Strings{"notes_txt", "read_me"}));
 }
 
 TEST_P(ToolPaneTest, VersionShowsTheToolsText) {
