@@ -162,8 +162,6 @@ void MainFrame::BuildUI(int width, int height) {
 
     wxPanel* panel = new wxPanel(this, -1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     panel->SetBackgroundColour(wxColour(192, 192, 192));
-    // The panel places its children by their constraints whenever it is resized.
-    panel->SetAutoLayout(true);
 
     m_images = CreateImageList(panel);
 

@@ -126,9 +126,9 @@ TEST_F(StartupTest, MenusColumnsAndControls) {
 TEST_F(StartupTest, LayoutFollowsTheConstraints) {
     Start();
     for (wxSize size : {wxSize(550, 500), wxSize(900, 700)}) {
+        // As a user's resize: the size events lay the window out.
         frame->SetSize(size);
         PumpEvents();
-        frame->Layout();
         wxWindow* panel = Left()->GetParent();
         wxSize client = frame->GetClientSize();
         EXPECT_EQ(panel->GetPosition(), wxPoint(0, 0));
