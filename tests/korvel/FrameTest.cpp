@@ -110,6 +110,19 @@ TEST_F(FrameTest, HelpOpensTheMainPage) {
     }
 }
 
+// The project's own book, where run-korvel.sh points korvel.
+TEST_F(FrameTest, ProjectsBookOpensOnItsMainPage) {
+    WriteStore({{"left", "-1"}, {"right", "-1"}});
+    testenv::ScopedEnv env("KORVEL_HELP_DIR", KORVEL_HELP_BOOK_DIR);
+    Start();
+    Menu(MainFrame::ID_MENU_HELP);
+    PumpEvents();
+    ASSERT_NE(frame->m_help->GetFrame(), nullptr);
+    EXPECT_TRUE(frame->m_help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage().EndsWith("main.html"))
+        << frame->m_help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
 // A directory without a book is not reported; Help opens an empty window.
 TEST_F(FrameTest, MissingBookIsNotReported) {
     WriteStore({{"left", "-1"}, {"right", "-1"}, {"Help/Dir", m_dir + "/no-book-here"}});
