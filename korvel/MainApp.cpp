@@ -1,5 +1,9 @@
 #include "MainApp.h"
 
+#include "MainFrame.h"
+#include "PaneList.h"
+#include "SourceEntry.h"
+
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fileconf.h>
@@ -68,6 +72,20 @@ bool MainApp::OnInit() {
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxZipFSHandler);
     LoadSettings();
+    m_frame = new MainFrame(nullptr, "", -1, -1, -1, -1);
+    SetTopWindow(m_frame);
+    m_frame->BuildUI(m_width, m_height);
+    // The sources before the window: a tool that fails to start says so
+    // first, and the window then opens with that pane empty.
+    if (m_leftKind != SOURCE_NONE) {
+        m_frame->m_leftPane->SetSource(m_leftKind);
+        m_frame->m_leftPane->FillList();
+    }
+    if (m_rightKind != SOURCE_NONE) {
+        m_frame->m_rightPane->SetSource(m_rightKind);
+        m_frame->m_rightPane->FillList();
+    }
+    m_frame->Show(true);
     return true;
 }
 

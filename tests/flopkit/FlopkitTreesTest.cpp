@@ -244,7 +244,9 @@ public:
     AbortOnShow() { wxEvtHandler::AddFilter(this); }
     ~AbortOnShow() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_SHOW) {
+        // Only showing counts: with the main window up, the dialog is also
+        // hidden when it is destroyed.
+        if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
             ProgressDialog* dialog = dynamic_cast<ProgressDialog*>(event.GetEventObject());
             if (dialog) {
                 wxCommandEvent click(wxEVT_BUTTON, ProgressDialog::ID_ABORT);

@@ -1,0 +1,212 @@
+// The options as the main window uses them: which panes it rebuilds for each
+// change mask, the I/O mode handed to both drivers after every use, and the
+// settings surviving a restart.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/fontdata.h>
+#include <wx/fontdlg.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+#include "KorvelTestUtil.h"
+#include "MainApp.h"
+#include "MainFrame.h"
+#include "OptionsDialog.h"
+#include "PaneList.h"
+#include "SourceDriver.h"
+#include "VolkitTestUtil.h"
+
+using namespace kt;
+
+namespace {
+
+class OptionsUseTest : public KorvelTest {
+protected:
+    // Opens the options from the menu; act runs inside the dialog and must
+    // end it.
+    void Options(std::function<void(OptionsDialog*)> act) {
+        modal.Run([act](wxDialog* d) {
+            OptionsDialog* options = dynamic_cast<OptionsDialog*>(d);
+            ASSERT_NE(options, nullptr);
+            act(options);
+        });
+        wxCommandEvent ev(wxEVT_MENU, MainFrame::ID_MENU_OPTIONS);
+        frame->GetEventHandler()->ProcessEvent(ev);
+        PumpEvents();
+    }
+    static int Count(const Strings& cmds, const std::string& cmd) {
+        return static_cast<int>(std::count(cmds.begin(), cmds.end(), cmd));
+    }
+};
+
+// A click on a box: the toolkit toggles it, then reports it.
+void ClickBox(OptionsDialog* dlg, int index) {
+    wxCheckBox* box = dlg->m_sourceBoxes[index];
+    box->SetValue(!box->GetValue());
+    wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
+    ev.SetEventObject(box);
+    ev.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Confirmed or cancelled without a change: no pane is made anew, and both
+// drivers are handed the I/O mode again.
+TEST_F(OptionsUseTest, NoChangeKeepsThePanesAndHandsTheModeAgain) {
+    MakeBox();
+    std::string log = m_dir + "/volkit.log";
+    testenv::ScopedEnv logEnv("VOLKIT_LOG", log);
+    WriteStore(HostAnd(SOURCE_QXL));
+    Start();
+    SourceDriver* left = Left()->m_driver;
+    SourceDriver* right = Right()->m_driver;
+    ASSERT_NE(right, nullptr);
+    int modes = Count(ReadToolLog(log).cmds, "RW");
+    for (int button : {wxID_OK, wxID_CANCEL}) {
+        frame->m_copyButtons[0]->Disable();
+        frame->m_copyButtons[1]->Disable();
+        Options([button](OptionsDialog* d) { ClickButton(d, button); });
+        EXPECT_EQ(Left()->m_driver, left);
+        EXPECT_EQ(Right()->m_driver, right);
+        EXPECT_EQ(Count(ReadToolLog(log).cmds, "RW"), ++modes);
+        // The answers turn the buttons on again.
+        EXPECT_TRUE(frame->m_copyButtons[0]->IsEnabled());
+        EXPECT_TRUE(frame->m_copyButtons[1]->IsEnabled());
+    }
+}
+
+// A changed I/O mode alone changes no pane's source, yet reaches the QXL.WIN
+// driver, whose button follows its answer.
+TEST_F(OptionsUseTest, ModeChangeAloneReachesTheDriver) {
+    MakeBox();
+    WriteStore(HostAnd(SOURCE_QXL));
+    Start();
+    SourceDriver* right = Right()->m_driver;
+    ASSERT_TRUE(frame->m_copyButtons[1]->IsEnabled());
+    Options([](OptionsDialog* d) {
+        d->m_modeBox->SetSelection(0);
+        ClickButton(d, wxID_OK);
+    });
+    EXPECT_EQ(GetApp()->GetQxlMode(), 0);
+    EXPECT_EQ(Right()->m_driver, right);
+    EXPECT_FALSE(right->m_writable);
+    EXPECT_FALSE(frame->m_copyButtons[1]->IsEnabled());
+    EXPECT_TRUE(frame->m_copyButtons[0]->IsEnabled());
+}
+
+// What the main window rebuilds for the masks.
+TEST_F(OptionsUseTest, PanesRebuiltByTheMask) {
+    MakeImage();
+    FloppyFile("on_floppy", "f");
+    Box().File("in_box", "b").Write(m_box);
+    std::string other = m_dir + "/other.win";
+    Box().File("in_other", "o").Write(other);
+    testenv::WriteFile(m_host + "/on_host", "h");
+    struct Case {
+        const char* name;
+        int left, right;
+        std::function<void(OptionsDialog*)> change;
+        int leftAfter, rightAfter;
+        bool leftNew, rightNew;
+        const char* leftShows;
+        const char* rightShows;
+    };
+    const Case cases[] = {
+        {"only the QXL path (8)", SOURCE_NATIVE, SOURCE_QXL,
+         [&](OptionsDialog* d) { d->m_qxlText->SetValue(wxString::FromUTF8(other)); }, SOURCE_NATIVE, SOURCE_QXL,
+         false, true, "on_host", "in_other"},
+        {"the floppy moves right (13)", SOURCE_FLOPPY, SOURCE_NONE, [](OptionsDialog* d) { ClickBox(d, 4); },
+         SOURCE_NONE, SOURCE_FLOPPY, true, true, nullptr, "on_floppy"},
+        {"left kind changes (1, 2)", SOURCE_NATIVE, SOURCE_FLOPPY, [](OptionsDialog* d) { ClickBox(d, 2); },
+         SOURCE_QXL, SOURCE_FLOPPY, true, false, "in_other", "on_floppy"},
+        {"floppy path while no pane shows it (0)", SOURCE_NATIVE, SOURCE_QXL,
+         [&](OptionsDialog* d) { d->m_floppyText->SetValue("elsewhere.img"); }, SOURCE_NATIVE, SOURCE_QXL, false,
+         false, "on_host", "in_box"},
+        {"every box cleared (1, 4)", SOURCE_NATIVE, SOURCE_QXL,
+         [](OptionsDialog* d) {
+             ClickBox(d, 0);
+             ClickBox(d, 5);
+         },
+         SOURCE_NONE, SOURCE_NONE, true, true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore({{"left", std::to_string(c.left)}, {"right", std::to_string(c.right)}, {"Device", m_host},
+                    {"QLfloppy", m_image}, {"QXLDev", c.leftAfter == SOURCE_QXL ? other : m_box}, {"QXLMode", "1"}});
+        Start();
+        SourceDriver* before[2] = {Left()->m_driver, Right()->m_driver};
+        Options([&](OptionsDialog* d) {
+            c.change(d);
+            ClickButton(d, wxID_OK);
+        });
+        if (std::string(c.name).find("floppy path") == 0) {
+            EXPECT_EQ(GetApp()->GetFloppyDev(), "elsewhere.img");
+        }
+        EXPECT_EQ(GetApp()->GetLeftKind(), c.leftAfter);
+        EXPECT_EQ(GetApp()->GetRightKind(), c.rightAfter);
+        const bool remade[2] = {c.leftNew, c.rightNew};
+        const char* shows[2] = {c.leftShows, c.rightShows};
+        for (int side = 0; side < 2; ++side) {
+            PaneList* pane = Pane(side);
+            if (!remade[side]) {
+                EXPECT_EQ(pane->m_driver, before[side]) << side;
+            }
+            if (!shows[side]) {
+                EXPECT_EQ(pane->m_driver, nullptr) << side;
+                EXPECT_EQ(pane->GetItemCount(), 0) << side;
+                continue;
+            }
+            ASSERT_NE(pane->m_driver, nullptr) << side;
+            EXPECT_NE(Row(pane, shows[side]), -1) << side;
+        }
+        Stop();
+    }
+}
+
+// Size, kinds, paths, mode and font chosen in one run are those of the next.
+TEST_F(OptionsUseTest, SettingsSurviveARestart) {
+    MakeImage();
+    FloppyFile("on_floppy", "f");
+    MakeBox();
+    std::string hostTwo = m_dir + "/second host";
+    MakeDir(hostTwo);
+    testenv::WriteFile(hostTwo + "/there", "t");
+    WriteStore(HostAnd(SOURCE_FLOPPY));
+    Start();
+    wxFont chosen(wxFontInfo(12).FaceName("DejaVu Sans Mono"));
+    Options([&](OptionsDialog* d) {
+        modal.Run([chosen](wxDialog* f) {
+            wxFontDialog* fd = dynamic_cast<wxFontDialog*>(f);
+            ASSERT_NE(fd, nullptr);
+            fd->GetFontData().SetChosenFont(chosen);
+            f->EndModal(wxID_OK);
+        });
+        ClickButton(d, OptionsDialog::ID_FONT);
+        ClickBox(d, 5);  // the right pane onto the QXL.WIN file
+        d->m_nativeText->SetValue(wxString::FromUTF8(hostTwo));
+        d->m_modeBox->SetSelection(0);
+        ClickButton(d, wxID_OK);
+    });
+    EXPECT_EQ(Right()->m_kind, SOURCE_QXL);
+    frame->SetSize(620, 470);
+    PumpEvents();
+    Stop();
+
+    Start();
+    EXPECT_EQ(frame->GetSize(), wxSize(620, 470));
+    EXPECT_EQ(GetApp()->GetLeftKind(), SOURCE_NATIVE);
+    EXPECT_EQ(GetApp()->GetRightKind(), SOURCE_QXL);
+    EXPECT_EQ(GetApp()->GetNativeDir(), wxString::FromUTF8(hostTwo));
+    EXPECT_EQ(GetApp()->GetQxlMode(), 0);
+    EXPECT_EQ(GetApp()->GetFixedFont().GetFaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(GetApp()->GetFixedFont().GetPointSize(), 12);
+    ASSERT_NE(Left()->m_driver, nullptr);
+    EXPECT_NE(Row(Left(), "there"), -1);
+    ASSERT_NE(Right()->m_driver, nullptr);
+    EXPECT_FALSE(Right()->m_driver->m_writable);
+    EXPECT_FALSE(frame->m_copyButtons[1]->IsEnabled());
+}
+
+}  // namespace
