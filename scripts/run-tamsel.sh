@@ -17,9 +17,9 @@ fi
 cmake --build build -j "$(nproc)" --target tamsel flopkit_double
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-demo.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-# The double stands in for the real tool for this run alone.
-export PATH="$top/build/doubles:$PATH"
+doubles=$top/build/doubles
 image="$scratch/demo.img"
+flopkit() { "$doubles/flopkit" "$@" >/dev/null; }
 flopkit "$image" -fdd DEMO
 mkdir -p "$scratch/host/docs"
 printf 'A QL floppy image made by the project'"'"'s flopkit double.\n' >"$scratch/host/readme.txt"
@@ -28,7 +28,14 @@ printf 'notes\n' >"$scratch/host/docs/notes.txt"
 flopkit "$image" -W "$scratch/host/readme.txt=readme_txt"
 flopkit "$image" -M progs
 flopkit "$image" -W "$scratch/host/hello_bas=progs_hello_bas"
+cat <<EOF
+tamsel demo: the tool flopkit in this run is the project's test stand-in from
+tests/doubles, not the real tool, and the floppy image is in the stand-in's own
+format, not a real QL medium. Everything lives in $scratch
+and is removed when tamsel ends.
+EOF
 cd "$scratch/host"
 status=0
-"$top/build/tamsel/tamsel" "$image" || status=$?
+# The stand-in is first on PATH for tamsel's run alone.
+PATH="$doubles:$PATH" "$top/build/tamsel/tamsel" "$image" || status=$?
 exit $status
