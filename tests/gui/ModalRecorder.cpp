@@ -21,7 +21,8 @@ void ModalRecorder::Run(std::function<void(wxDialog*)> act) {
 int ModalRecorder::Enter(wxDialog* dialog) {
     // Some toolkit dialogs (GTK's file dialog) pass the hook a second time
     // from inside their own ShowModal: that is the same dialog being shown.
-    if (std::find(m_shown.begin(), m_shown.end(), dialog) != m_shown.end()) return wxID_NONE;
+    for (const Shown& shown : m_shown)
+        if (shown.dialog == dialog) return wxID_NONE;
     ModalSeen seen;
     if (dialog->GetClassInfo()) seen.className = dialog->GetClassInfo()->GetClassName();
     seen.title = dialog->GetTitle();
@@ -40,14 +41,21 @@ int ModalRecorder::Enter(wxDialog* dialog) {
     m_script.pop_front();
     if (!step.act) return step.answer;
     auto act = std::move(step.act);
-    m_shown.push_back(dialog);
-    dialog->CallAfter([dialog, act] { act(dialog); });
+    // The action runs from the dialog's own loop; a dialog that ended itself
+    // before then is not acted on any more (it may be on its way out).
+    auto open = std::make_shared<bool>(true);
+    m_shown.push_back(Shown{dialog, open});
+    dialog->CallAfter([dialog, act, open] {
+        if (*open && dialog->IsModal()) act(dialog);
+    });
     return wxID_NONE;
 }
 
 void ModalRecorder::Exit(wxDialog* dialog) {
-    auto it = std::find(m_shown.begin(), m_shown.end(), dialog);
-    if (it != m_shown.end()) m_shown.erase(it);
+    auto it = std::find_if(m_shown.begin(), m_shown.end(), [dialog](const Shown& s) { return s.dialog == dialog; });
+    if (it == m_shown.end()) return;
+    *it->open = false;
+    m_shown.erase(it);
 }
 
 bool ClickButton(wxWindow* top, int id) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,11 @@ private:
         std::function<void(wxDialog*)> act;  // run while shown
     };
     std::deque<Step> m_script;
-    std::vector<wxDialog*> m_shown;  // entered and not yet left
+    struct Shown {
+        wxDialog* dialog;
+        std::shared_ptr<bool> open;  // false once the dialog has left its modal run
+    };
+    std::vector<Shown> m_shown;  // entered and not yet left
     std::vector<ModalSeen> m_seen;
 };
 

@@ -33,3 +33,19 @@ TEST_F(ModalRecorderTest, UnexpectedDialogFailsInsteadOfBlocking) {
     ASSERT_EQ(modal.Seen().size(), 1u);
     EXPECT_EQ(modal.Seen()[0].message, "Surprise");
 }
+
+// A dialog that ends its modal run before the scripted action gets its turn
+// (as a progress copy does) is left alone: the action must not reach a
+// dialog on its way out.
+TEST_F(ModalRecorderTest, ActionSkipsADialogThatEndedItself) {
+    wxDialog* dlg = new wxDialog(nullptr, -1, "Ends itself");
+    bool acted = false;
+    modal.Run([&](wxDialog*) { acted = true; });
+    // Queued before the recorder's action, so it runs first.
+    dlg->CallAfter([dlg] { dlg->EndModal(wxID_OK); });
+    EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+    PumpEvents();
+    EXPECT_FALSE(acted);
+    dlg->Destroy();
+    PumpEvents();
+}
