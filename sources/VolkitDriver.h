@@ -54,6 +54,9 @@ private:
     // A QL name: as RefuseValue, and one the tool could read as an option is
     // refused too (the running operation goes on without it).
     int RefuseQlName(const std::string& name);
+    // A container name a copy out must not write (it would land outside the
+    // directory being written): left out and remembered for the end.
+    bool LeftOutOfCopy(const std::string& name, const std::string& qlPath);
     // Whether a value may stand as one word of a command line.
     static bool CarriesAsWord(const std::string& value);
 

@@ -30,6 +30,15 @@ std::string Join(const std::string& dir, const std::string& name) { return dir.e
 
 }  // namespace
 
+bool VolkitDriver::LeftOutOfCopy(const std::string& name, const std::string& qlPath) {
+    // Nothing taken from the container lands outside the directory being
+    // written; the user is told at the end what was left out (an empty name
+    // is refused as such later).
+    if (name.empty() || !LeavesHostDir(name)) return false;
+    Skip(EINVAL, qlPath);
+    return true;
+}
+
 int VolkitDriver::CopyInFile(const std::string& relNativePath) {
     std::string base = WorkDirBase();
     if (base.empty()) {
@@ -77,9 +86,8 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         int row = (*rows)[i];
         if (!IsRow(row)) continue;
         std::string name = GetName(row);
-        // Nothing taken from the container lands outside the directory
-        // being written (an empty name is refused as such).
-        if (!name.empty() && LeavesHostDir(name)) continue;
+        if (IsDotName(name)) continue;
+        if (LeftOutOfCopy(name, name)) continue;
         if (IsDirMode(m_listing[row].mode)) {
             std::string hostPath = base;
             WalkTree(name, hostPath, WALK_COPY_OUT, dst, QlDir());
@@ -140,7 +148,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
     std::string labelDir = QlDir();
     for (size_t i = 0; i < entries.size() && m_error == 0; ++i) {
         const SourceEntry& e = entries[i];
-        if (kind == WALK_COPY_OUT && !e.name.empty() && LeavesHostDir(e.name)) continue;
+        if (kind == WALK_COPY_OUT && (IsDotName(e.name) || LeftOutOfCopy(e.name, Join(here, e.name)))) continue;
         if (IsDirMode(e.mode)) {
             WalkTree(e.name, hostPath, kind, dst, here);
             continue;

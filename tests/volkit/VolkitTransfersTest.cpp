@@ -374,6 +374,7 @@ TEST_F(VolkitCopyOutTest, NamesThatWouldLeaveTheDirectoryAreNotWritten) {
     std::vector<int> rows;
     for (size_t i = 0; i < d->m_listing.size(); ++i) rows.push_back((int)i);
     size_t before = Log().cmds.size();
+    modal.Answer(wxID_OK);
     d->CopyOut(&rows, nullptr);
     EXPECT_EQ(ReadFile(m_host + "/fine"), "fine");
     EXPECT_EQ(ReadFile(m_host + "/ok/good"), "good");
@@ -387,7 +388,11 @@ TEST_F(VolkitCopyOutTest, NamesThatWouldLeaveTheDirectoryAreNotWritten) {
     EXPECT_FALSE(Exists(m_dir + "/escaped"));
     EXPECT_FALSE(Exists(m_dir + "/escaped2"));
     EXPECT_FALSE(Exists(m_host + "/up"));
-    EXPECT_TRUE(modal.Seen().empty());
+    // What was left out is told once, at the end, by the first such name.
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].title, "Problem!");
+    EXPECT_EQ(modal.Seen()[0].message, wxString(ProblemText(EINVAL, "ok_../../../escaped2")));
+    EXPECT_EQ(d->m_error, 0);
 }
 
 TEST_F(VolkitCopyOutTest, RefusedNameStopsWithOneBoxAndLeavesNoTemporaryDirectory) {
