@@ -225,6 +225,32 @@ bool HasEnded(ProcessHandle process, bool* unknown = nullptr) {
     return false;
 }
 
+// A wait status as the callers see it. Killed by a signal: 128 + the
+// signal number, as a shell reports it, so the result is never 0 (success).
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Waits 1 ms at most for output on the pipe or, through endFd, the child's
+// end.
+void WaitAMoment(ChildPipe* pipe) {
+    struct pollfd fds[2];
+    nfds_t n = 0;
+    for (int fd : {pipe->outRead, pipe->endFd}) {
+        if (fd < 0) continue;
+        fds[n].fd = fd;
+        fds[n].events = POLLIN;
+        fds[n].revents = 0;
+        ++n;
+    }
+    if (n == 0 || (poll(fds, n, 1) < 0 && errno != EINTR)) {
+        struct timespec ms = {0, 1000000};
+        nanosleep(&ms, nullptr);
+    }
+}
+
 // Looks every millisecond, for at most ms milliseconds, whether the child
 // has ended, collecting it when it has. False when it still runs then, and
 // at once when the wait fails.
@@ -297,20 +323,8 @@ int FillWaiting(ChildPipe* pipe) {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got == 0 || errno != EAGAIN) return 0;  // a failed read is the end
-        struct pollfd fds[2];
-        fds[0].fd = pipe->outRead;
-        fds[0].events = POLLIN;
-        fds[0].revents = 0;
-        fds[1].fd = pipe->endFd;
-        fds[1].events = POLLIN;
-        fds[1].revents = 0;
-        int r = poll(fds, pipe->endFd >= 0 ? 2 : 1, 1);
-        if (r > 0 && fds[0].revents) continue;
-        if (r < 0 && errno != EINTR) {
-            struct timespec ms = {0, 1000000};
-            nanosleep(&ms, nullptr);
-        }
-        // Nothing came: the non-waiting reader tells data, end or running.
+        WaitAMoment(pipe);
+        // The non-waiting reader tells data, end or running.
         int n = Fill(pipe);
         if (n >= 0) return n;
     }
@@ -433,11 +447,7 @@ int RunAndWait(const char* command, char** err) {
         r = waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
     if (r != pid) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    // Killed by a signal: 128 + the signal number, as a shell reports it, so
-    // the result is never 0 (success).
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return ExitCodeOf(status);
 }
 
 int PipeRead(ChildPipe* pipe, char* buffer, int max) {
@@ -495,6 +505,27 @@ int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe) {
         i += n;
     }
     return i;
+}
+
+void PipeWaitAMoment(ChildPipe* pipe) {
+    if (pipe) WaitAMoment(pipe);
+}
+
+int PipeExitStatus(ChildPipe* pipe) {
+    ProcessHandle child = pipe ? pipe->process : nullptr;
+    if (!child) return -1;
+    if (!child->reaped) {
+        // Our own child, not yet collected, so its pid is still its own; its
+        // output has ended, so it is ending.
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(child->pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        child->reaped = 1;
+        child->status = r == child->pid ? status : -1;
+    }
+    return child->status == -1 ? -1 : ExitCodeOf(child->status);
 }
 
 // SIGPIPE: a write to a child that has ended must not end the program. We

@@ -50,6 +50,14 @@ int RunAndWait(const char* command, char** err);
 int PipeRead(ChildPipe* pipe, char* buffer, int max);
 char* PipeGets(char* buffer, int size, ChildPipe* pipe);
 int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe);
+// Waits at most 1 ms for output or the child's end, for a reader that
+// polls with PipeRead (which never waits).
+void PipeWaitAMoment(ChildPipe* pipe);
+// How the child of a pipe whose output has been read to its end ended (it
+// is waited for when not yet collected): its exit code, 128 + the signal
+// number for one killed by a signal (as RunAndWait), -1 when that cannot be
+// known. The record stays open.
+int PipeExitStatus(ChildPipe* pipe);
 int PipeWrite(const char* buffer, int size, int count, ChildPipe* pipe);
 int PipePuts(const char* text, ChildPipe* pipe);
 

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/textdlg.h>
@@ -40,11 +39,8 @@ std::string DirOf(const std::string& path) {
 // else its exit code (128 + the signal for one killed), EIO when its end
 // could not be seen.
 int EndOf(ChildPipe* pipe) {
-    ChildProcess* p = pipe ? pipe->process : nullptr;
-    if (!p || !p->reaped || p->status < 0) return EIO;
-    if (WIFEXITED(p->status)) return WEXITSTATUS(p->status);
-    if (WIFSIGNALED(p->status)) return 128 + WTERMSIG(p->status);
-    return EIO;
+    int code = PipeExitStatus(pipe);
+    return code < 0 ? EIO : code;
 }
 
 // The mode a file written in place of nativeFile gets: that of the file it

@@ -337,6 +337,32 @@ TEST(PipeRead, NeverWaits) {
     EXPECT_EQ(PipeRead(c.pipe, b, 4), 0);
 }
 
+// A reader that polls waits on the pipe a moment at a time, and reads the
+// child's end once its output has ended.
+TEST(PipeExitStatus, GivesHowTheChildEndedOnceItsOutputHasEnded) {
+    struct Case {
+        std::vector<std::string> script;
+        int result;
+    } cases[] = {
+        {{"line", "x"}, 0},
+        {{"line", "x", "exit", "3"}, 3},
+        {{"sleep", "30", "exit", "9"}, 9},
+        {{"out", "y", "signal", "9"}, 128 + SIGKILL},
+    };
+    for (const Case& c : cases) {
+        ChildPipe* pipe = PipeOpen(Sim(c.script).c_str(), "r", nullptr);
+        ASSERT_NE(pipe, nullptr);
+        char b[64];
+        int r;
+        while ((r = PipeRead(pipe, b, sizeof b)) != 0)
+            if (r < 0) PipeWaitAMoment(pipe);
+        EXPECT_EQ(PipeExitStatus(pipe), c.result) << Sim(c.script);
+        EXPECT_EQ(PipeExitStatus(pipe), c.result) << "asked again: " << Sim(c.script);
+        PipeClose(pipe);
+    }
+    EXPECT_EQ(PipeExitStatus(nullptr), -1);
+}
+
 // The readers, mixed at random, must give exactly what one-byte reads give.
 class MixedReaders : public testing::TestWithParam<int> {};
 
