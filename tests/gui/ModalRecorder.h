@@ -13,6 +13,7 @@
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
+class wxCheckBox;
 class wxDialog;
 class wxWindow;
 
@@ -54,6 +55,10 @@ private:
 // Sends a button click of the child with this id, as the user would.
 // Returns false when the window has no such child.
 bool ClickButton(wxWindow* top, int id);
+
+// A click on a check box, as the user's: the toolkit toggles it, then
+// reports it.
+void ClickCheckBox(wxCheckBox* box);
 
 // Lets pending events run and destroyed windows go.
 void PumpEvents();
