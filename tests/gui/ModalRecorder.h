@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,25 @@ private:
     std::deque<Step> m_script;
     std::vector<wxDialog*> m_shown;  // entered and not yet left
     std::vector<ModalSeen> m_seen;
+};
+
+// Runs a function as each modal dialog is about to be shown, before any
+// scripted action of the recorder runs (a hook made later is called first),
+// and leaves the answer to the recorder.
+class ModalObserver : public wxModalDialogHook {
+public:
+    explicit ModalObserver(std::function<void(wxDialog*)> fn) : m_fn(std::move(fn)) { Register(); }
+    ~ModalObserver() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        m_fn(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_fn;
 };
 
 // Sends a button click of the child with this id, as the user would.

@@ -80,7 +80,7 @@ void TamselTest::CloseFrame() {
 void TamselTest::ExpectCopies(int n) {
     for (int i = 0; i < n; ++i) modal.Run([](wxDialog*) {});
     if (m_watch) return;
-    m_watch.reset(new DialogWatch([this](wxDialog* d) {
+    m_watch.reset(new ModalObserver([this](wxDialog* d) {
         flkCopyDialog* c = dynamic_cast<flkCopyDialog*>(d);
         ASSERT_NE(c, nullptr);
         auto shown = std::make_shared<CopyShown>();

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/modalhook.h>
-
 #include "FloppyImage.h"
 #include "ModalRecorder.h"
 #include "MyApp.h"
@@ -39,24 +37,6 @@ void SelectNames(MyGrid* grid, const Strings& names);
 
 // The flkDialog windows open now, oldest first.
 std::vector<flkDialog*> OutputWindows();
-
-// Sees every modal dialog as it is about to be shown, before any scripted
-// action of the recorder runs, and leaves the answer to the recorder.
-class DialogWatch : public wxModalDialogHook {
-public:
-    explicit DialogWatch(std::function<void(wxDialog*)> onEnter) : m_onEnter(std::move(onEnter)) { Register(); }
-    ~DialogWatch() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        m_onEnter(dialog);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_onEnter;
-};
 
 // What one progress dialog showed: its title (when it was about to be
 // shown), and the label, the gauge and the modal state at every repaint of
@@ -97,7 +77,7 @@ protected:
     static Strings ReaddirOrder(const std::string& dir);
 
     std::vector<std::shared_ptr<CopyShown>> m_copies;
-    std::unique_ptr<DialogWatch> m_watch;
+    std::unique_ptr<ModalObserver> m_watch;
     MyFrame* m_frame = nullptr;
 };
 
