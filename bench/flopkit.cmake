@@ -3,6 +3,5 @@
 #   <build>/bench/flopkit_bench
 add_executable(flopkit_bench ${CMAKE_CURRENT_LIST_DIR}/flopkit_bench.cpp)
 target_compile_options(flopkit_bench PRIVATE ${KORVEL_WARNINGS})
-target_compile_definitions(flopkit_bench PRIVATE KORVEL_DOUBLES_DIR="${CMAKE_BINARY_DIR}/doubles")
-target_link_libraries(flopkit_bench PRIVATE korvelcore)
+target_link_libraries(flopkit_bench PRIVATE korvelcore benchkit)
 add_dependencies(flopkit_bench flopkit_double)

@@ -5,22 +5,12 @@
 // and korvel's time from its start to a shown window on that directory (the
 // executable, until its window is mapped, and the start in this process).
 // Needs a display.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <ftw.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -28,26 +18,17 @@
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
+#include "BenchKit.h"
 #include "MainApp.h"
 #include "MainFrame.h"
 #include "NativeDirDriver.h"
 #include "PaneList.h"
+#include "StartedProgram.h"
 
 namespace {
 
 const int kEntries = 20000;
 const int kRounds = 9;
-
-double Now() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Settle() {
     for (int i = 0; i < 5; ++i) {
@@ -56,89 +37,28 @@ void Settle() {
     }
 }
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-long PidOf(Display* d, Window w, Atom pidAtom) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
-}
-
 // Starts the korvel executable and returns the seconds until its window is
 // mapped (-1 when it never is), then asks it to close.
 double ProgramStart(const std::string& output) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return -1;
-    Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    StartedProgram korvel;
+    ProgramLaunch launch;
+    launch.path = KORVEL_EXECUTABLE;
+    launch.args = {"korvel"};
+    launch.output = output;
     double start = Now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        execl(KORVEL_EXECUTABLE, "korvel", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    double shown = -1;
-    Window window = 0;
-    while (shown < 0 && Now() - start < 60) {
-        Window root = DefaultRootWindow(d), parent, *children = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(d, root, &root, &parent, &children, &n)) {
-            for (unsigned k = 0; k < n && !window; ++k) {
-                XWindowAttributes attrs;
-                if (PidOf(d, children[k], pidAtom) == pid && XGetWindowAttributes(d, children[k], &attrs) &&
-                    attrs.map_state == IsViewable)
-                    window = children[k];
-            }
-            if (children) XFree(children);
-        }
-        if (window)
-            shown = Now() - start;
-        else
-            usleep(1000);
-    }
-    if (window) {
-        XEvent ev = {};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window;
-        ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        XSendEvent(d, window, False, NoEventMask, &ev);
-        XFlush(d);
-    }
-    for (int i = 0; i < 3000; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
-            break;
-        }
-        usleep(10000);
-    }
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    XCloseDisplay(d);
+    if (!korvel.Start(launch)) return -1;
+    XWindowId window = korvel.WaitForWindow("", 60, nullptr, 1);
+    double shown = window ? Now() - start : -1;
+    if (window) korvel.RequestClose(window);
+    korvel.WaitForExit(30);
     return shown;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    char templ[] = "/tmp/pane-bench.XXXXXX";
-    if (!mkdtemp(templ)) return 2;
-    std::string top = templ;
+    std::string top = ScratchDir("pane-bench");
+    if (top.empty()) return 2;
     std::string dir = top + "/big";
     std::string config = top + "/config";
     mkdir(dir.c_str(), 0700);
@@ -248,6 +168,6 @@ int main(int argc, char** argv) {
            inProcessStart * 1e3);
 
     wxEntryCleanup();
-    nftw(top.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+    RemoveTree(top);
     return programStart < 0 ? 1 : 0;
 }

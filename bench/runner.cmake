@@ -2,6 +2,5 @@
 #   <build>/bench/runner_bench
 add_executable(runner_bench ${CMAKE_CURRENT_LIST_DIR}/runner_bench.cpp)
 target_compile_options(runner_bench PRIVATE ${KORVEL_WARNINGS})
-target_compile_definitions(runner_bench PRIVATE KORVEL_DOUBLES_DIR="${CMAKE_BINARY_DIR}/doubles")
-target_link_libraries(runner_bench PRIVATE runner)
+target_link_libraries(runner_bench PRIVATE runner benchkit)
 add_dependencies(runner_bench childsim)

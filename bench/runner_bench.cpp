@@ -11,9 +11,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "BenchKit.h"
 #include "ChildPipe.h"
 
 namespace {
@@ -22,12 +22,6 @@ const long long kBytes = 8LL << 20;
 const int kLines = 20000;
 const int kLineLength = 80;
 const int kRounds = 25;
-
-double Now() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // The raw loop: blocking read() into a large buffer until the end of file.
 // The runner keeps its own copy of the pipe's writing end; closed here, the
@@ -80,11 +74,6 @@ double Run(const std::string& command, long long (*reader)(ChildPipe*, long long
     return took;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double g_start = 0;  // median time of a child that writes nothing
 
 void Compare(const char* what, const std::string& command, long long (*ours)(ChildPipe*, long long),
@@ -105,9 +94,7 @@ void Compare(const char* what, const std::string& command, long long (*ours)(Chi
 }  // namespace
 
 int main() {
-    std::string path = KORVEL_DOUBLES_DIR;
-    if (const char* old = getenv("PATH")) path += std::string(":") + old;
-    setenv("PATH", path.c_str(), 1);
+    DoublesFirstOnPath();
 
     std::vector<double> starts;
     for (int r = 0; r < kRounds; ++r) starts.push_back(Run("childsim", [](ChildPipe* p, long long) { return OursFully(p); }, 0, 0));

@@ -1,8 +1,8 @@
 # tamsel's two copies through the flopkit double against the double's own
 # runs of the same commands; run by hand under a display:
 #   <build>/bench/tamsel_bench
-add_executable(tamsel_bench ${CMAKE_CURRENT_LIST_DIR}/tamsel_bench.cpp)
+add_executable(tamsel_bench ${CMAKE_CURRENT_LIST_DIR}/tamsel_bench.cpp
+                            ${CMAKE_SOURCE_DIR}/tests/tamsel/TamselTestApp.cpp)
 target_compile_options(tamsel_bench PRIVATE ${KORVEL_WARNINGS})
-target_compile_definitions(tamsel_bench PRIVATE KORVEL_DOUBLES_DIR="${CMAKE_BINARY_DIR}/doubles")
-target_link_libraries(tamsel_bench PRIVATE tamselcore)
+target_link_libraries(tamsel_bench PRIVATE tamselcore benchkit)
 add_dependencies(tamsel_bench flopkit_double)

@@ -8,23 +8,18 @@
 // Prints the median times, the ratios tamsel / direct (target 1.3 or less)
 // and the CPU time tamsel itself spends while a copy onto the image waits for
 // the tool. Needs a display (the copy shows its dialog).
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "BenchKit.h"
 #include "ChildPipe.h"
 #include "MyApp.h"
 #include "MyFileGrid.h"
@@ -32,18 +27,14 @@
 #include "MyPanel.h"
 #include "MyQLGrid.h"
 
-extern char** environ;
+// tamsel's application object as its tests have it: no start-up check, no
+// main window until asked for one.
+wxApp* CreateTestApp();
 
 namespace {
 
 const int kRounds = 21;
 const size_t kBytes = 1400000;
-
-double Now() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 double CpuSeconds() {
     struct rusage u;
@@ -51,71 +42,25 @@ double CpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-// Runs the double with these arguments, its output into outFile.
-int Run(const std::vector<std::string>& args, const char* outFile) {
-    std::vector<std::string> words = {"flopkit"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, "flopkit", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchApp : public MyApp {
-public:
-    bool OnInit() override {
-        SetAppName("tamsel");
-        MakeImageList();
-        return true;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     RestoreChildSignal();
-    std::string path = std::string(KORVEL_DOUBLES_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
-    setenv("PATH", path.c_str(), 1);
-    char dirTemplate[] = "/tmp/tamsel-bench.XXXXXX";
-    if (!mkdtemp(dirTemplate)) return 2;
-    std::string dir = dirTemplate;
+    DoublesFirstOnPath();
+    std::string dir = ScratchDir("tamsel-bench");
+    if (dir.empty()) return 2;
     std::string host = dir + "/host";
     mkdir(host.c_str(), 0700);
     if (chdir(host.c_str()) != 0) return 2;
     std::string image = dir + "/disk.img";
     std::string source = dir + "/big.bin";
-    {
-        std::string bytes(kBytes, '\0');
-        unsigned seed = 7;
-        for (size_t i = 0; i < kBytes; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            bytes[i] = (char)(seed >> 16);
-        }
-        FILE* f = fopen(source.c_str(), "wb");
-        if (!f) return 2;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
-    if (Run({image, "-fhd", "BENCH"}, "/dev/null") != 0) {
+    if (!WriteBytes(source, kBytes, 7)) return 2;
+    if (RunFlopkit({image, "-fhd", "BENCH"}) != 0) {
         fprintf(stderr, "the flopkit double did not run\n");
         return 2;
     }
 
-    wxApp::SetInstance(new BenchApp);
+    wxApp::SetInstance(CreateTestApp());
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot initialise the GUI (is DISPLAY set?)\n");
         return 1;
@@ -140,7 +85,7 @@ int main(int argc, char** argv) {
         wallWaiting += t1 - t0;
 
         t0 = Now();
-        Run({image, "-l", "-W", source}, "/dev/null");
+        RunFlopkit({image, "-l", "-W", source});
         toQlDirect.push_back(Now() - t0);
 
         panel->m_qlGrid->ReadDisk();
@@ -157,7 +102,7 @@ int main(int argc, char** argv) {
         fromQl.push_back(Now() - t0);
 
         t0 = Now();
-        Run({image, "big_bin"}, (host + "/direct.bin").c_str());
+        RunFlopkit({image, "big_bin"}, host + "/direct.bin");
         fromQlDirect.push_back(Now() - t0);
 
         struct stat a, b;
@@ -177,6 +122,5 @@ int main(int argc, char** argv) {
     app->m_mainFrame->Destroy();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    std::string rm = "rm -rf '" + dir + "'";
-    return system(rm.c_str()) == 0 ? 0 : 1;
+    return RemoveTree(dir) ? 0 : 1;
 }

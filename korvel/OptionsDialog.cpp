@@ -22,6 +22,18 @@ const int kGap = 5;
 
 bool IsSourceKind(int kind) { return kind >= SOURCE_NATIVE && kind <= SOURCE_QXL; }
 
+// A "Browse ..." button right of its row's path field, centred on it.
+wxButton* AddBrowseButton(wxWindow* panel, int id, wxWindow* field) {
+    wxButton* browse = new wxButton(panel, id, "Browse ...");
+    wxLayoutConstraints* c = new wxLayoutConstraints;
+    c->left.RightOf(field, 5);
+    c->centreY.SameAs(field, wxCentreY);
+    c->width.AsIs();
+    c->height.AsIs();
+    browse->SetConstraints(c);
+    return browse;
+}
+
 }  // namespace
 
 wxString FontLabelText(const wxString& faceName, int pointSize) {
@@ -111,21 +123,8 @@ OptionsDialog::OptionsDialog(wxWindow* parent, const wxString& title)
     m_qxlText->SetConstraints(c);
 
     // A floppy is named, not chosen: its row has no "Browse ...".
-    wxButton* browseNative = new wxButton(panel, ID_BROWSE_NATIVE, "Browse ...");
-    c = new wxLayoutConstraints;
-    c->left.RightOf(m_nativeText, 5);
-    c->centreY.SameAs(m_nativeText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    browseNative->SetConstraints(c);
-
-    wxButton* browseQxl = new wxButton(panel, ID_BROWSE_QXL, "Browse ...");
-    c = new wxLayoutConstraints;
-    c->left.RightOf(m_qxlText, 5);
-    c->centreY.SameAs(m_qxlText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    browseQxl->SetConstraints(c);
+    wxButton* browseNative = AddBrowseButton(panel, ID_BROWSE_NATIVE, m_nativeText);
+    AddBrowseButton(panel, ID_BROWSE_QXL, m_qxlText);
 
     wxTextCtrl* rowFields[3] = {m_nativeText, m_floppyText, m_qxlText};
     for (int i = 0; i < 3; ++i) {

@@ -7,12 +7,12 @@
 
 #include <wx/button.h>
 #include <wx/gdicmn.h>
-#include <wx/layout.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include "MainApp.h"
 #include "HostText.h"
+#include "TextButtonLayout.h"
 
 namespace {
 
@@ -68,26 +68,7 @@ TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const st
     height = std::min(height, displayH * 8 / 10);
     SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
 
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 0);
-    c->top.SameAs(this, wxTop, 0);
-    c->right.PercentOf(this, wxWidth, 100);
-    c->height.PercentOf(this, wxHeight, 100);
-    panel->SetConstraints(c);
-
-    c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    ok->SetConstraints(c);
-
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.SameAs(panel, wxTop, 10);
-    c->bottom.SameAs(ok, wxTop, 10);
-    text->SetConstraints(c);
+    LayOutTextOverButton(this, panel, text, ok);
 
     Centre(wxBOTH);
     Layout();

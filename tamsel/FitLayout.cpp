@@ -5,6 +5,13 @@ wxSize AtLeast(const wxSize& given, wxWindow* control) {
     return wxSize(wxMax(given.x, best.x), wxMax(given.y, best.y));
 }
 
+wxRect PlaceRow(wxWindow* control, const wxRect& drawn, int under) {
+    wxSize size = AtLeast(drawn.GetSize(), control);
+    wxRect place(drawn.x, wxMax(drawn.y, under + 10), size.x, size.y);
+    control->SetSize(place);
+    return place;
+}
+
 void FitClientAround(wxWindow* window, const wxSize& min, int margin) {
     int right = 0;
     int bottom = 0;

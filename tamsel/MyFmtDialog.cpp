@@ -20,17 +20,12 @@ MyFmtDialog::MyFmtDialog(wxWindow* parent, char& density)
     wxButton* cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxPoint(150, 150), wxSize(80, 20));
 
     // The drawn places as minimums, each row below the one above.
-    wxSize textSize = AtLeast(wxSize(200, 60), text);
-    text->SetSize(20, 10, textSize.x, textSize.y);
-    wxSize boxSize = AtLeast(wxSize(200, 60), size);
-    int boxY = wxMax(80, 10 + textSize.y + 10);
-    size->SetSize(10, boxY, boxSize.x, boxSize.y);
-    wxSize okSize = AtLeast(wxSize(80, 20), ok);
+    wxRect row = PlaceRow(text, wxRect(20, 10, 200, 60), 0);
+    row = PlaceRow(size, wxRect(10, 80, 200, 60), row.GetBottom() + 1);
+    row = PlaceRow(ok, wxRect(10, 150, 80, 20), row.GetBottom() + 1);
+    // "Cancel" on the row of "OK", 10 px right of it at least.
     wxSize cancelSize = AtLeast(wxSize(80, 20), cancel);
-    int buttonsY = wxMax(150, boxY + boxSize.y + 10);
-    ok->SetSize(10, buttonsY, okSize.x, okSize.y);
-    int cancelX = wxMax(150, 10 + okSize.x + 10);
-    cancel->SetSize(cancelX, buttonsY, cancelSize.x, cancelSize.y);
+    cancel->SetSize(wxMax(150, row.GetRight() + 1 + 10), row.y, cancelSize.x, cancelSize.y);
     FitClientAround(this, wxSize(240, 200), 10);
 
     if (ShowModal() == wxID_OK)

@@ -18,14 +18,9 @@ flkCopyDialog::flkCopyDialog(wxWindow* parent, const wxString& path)
     m_stopButton = new wxButton(m_contentPanel, wxID_CANCEL, "Stop", wxPoint(160, 70), wxSize(80, 20));
 
     // The drawn places as minimums, each row below the one above.
-    wxSize gauge = AtLeast(wxSize(380, 20), m_gauge);
-    m_gauge->SetSize(10, 10, gauge.x, gauge.y);
-    wxSize label = AtLeast(wxSize(80, 20), m_percent);
-    int labelY = wxMax(40, 10 + gauge.y + 10);
-    m_percent->SetSize(190, labelY, label.x, label.y);
-    wxSize stop = AtLeast(wxSize(80, 20), m_stopButton);
-    int stopY = wxMax(70, labelY + label.y + 10);
-    m_stopButton->SetSize(160, stopY, stop.x, stop.y);
+    wxRect row = PlaceRow(m_gauge, wxRect(10, 10, 380, 20), 0);
+    row = PlaceRow(m_percent, wxRect(190, 40, 80, 20), row.GetBottom() + 1);
+    PlaceRow(m_stopButton, wxRect(160, 70, 80, 20), row.GetBottom() + 1);
     FitClientAround(m_contentPanel, wxSize(400, 120), 10);
     SetClientSize(m_contentPanel->GetSize());
     SetMinClientSize(m_contentPanel->GetSize());

@@ -1,11 +1,11 @@
 #include "flkDialog.h"
 
 #include <wx/button.h>
-#include <wx/layout.h>
 #include <wx/panel.h>
 
 #include "ChildPipe.h"
 #include "HostText.h"
+#include "TextButtonLayout.h"
 #include "ToolCommand.h"
 #include "TamselIds.h"
 
@@ -24,26 +24,7 @@ flkDialog::flkDialog(wxWindow* parent, const std::string& command, const wxStrin
     wxButton* ok = new wxButton(panel, ID_INFO_OK, "OK");
     m_text = new wxTextCtrl(panel, -1, "", wxDefaultPosition, wxSize(400, 200), wxTE_MULTILINE | wxTE_READONLY);
 
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    ok->SetConstraints(c);
-
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.SameAs(panel, wxTop, 10);
-    c->bottom.Above(ok, -10);
-    m_text->SetConstraints(c);
-
-    c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft);
-    c->top.SameAs(this, wxTop);
-    c->right.PercentOf(this, wxWidth, 100);
-    c->bottom.PercentOf(this, wxHeight, 100);
-    panel->SetConstraints(c);
+    LayOutTextOverButton(this, panel, m_text, ok);
 
     ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
     int pieces = 0;

@@ -1,6 +1,6 @@
-// Shared pieces of the floppy driver tests: a scratch host directory and
-// image made through the flopkit double, the double's record of its runs,
-// a host listing to copy from and a destination that records what it gets.
+// Shared pieces of the floppy driver tests: the floppy scratch area of
+// FloppyImage, a host listing to copy from and a destination that records
+// what it gets.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FloppyImage.h"
 #include "FlopkitDriver.h"
 #include "ModalRecorder.h"
 #include "TestEnv.h"
@@ -16,13 +17,9 @@ class ProgressDialog;
 
 namespace flop {
 
-// Runs the double with these arguments, outside the test's log and
-// misbehaviour settings; its exit code and, for Output, its output.
-int Tool(const std::vector<std::string>& args);
-std::string Output(const std::vector<std::string>& args);
-
-// The full names of the medium's entries in the tool's order.
-std::vector<std::string> MediumNames(const std::string& image);
+using floppy::MediumNames;
+using floppy::Output;
+using floppy::Tool;
 
 // The names of a listing, in order.
 std::vector<std::string> Names(const std::vector<SourceEntry>& listing);
@@ -63,36 +60,15 @@ public:
     std::function<void(const Call&)> onCall;  // runs after each call is recorded
 };
 
-class FloppyTest : public GuiTest {
+// The host pane's directory is m_host; a medium formatted without a label
+// is called "FLOP".
+class FloppyTest : public GuiTest, protected floppy::FloppyImage {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    void FormatImage(const std::string& option = "-fhd", const std::string& label = "FLOP");
-    void AddFile(const std::string& qlName, const std::string& bytes);
-    void AddDir(const std::string& qlName);
-    std::string MediumFile(const std::string& qlName);
-
     // A driver on the image; the tool check must pass.
     std::unique_ptr<FlopkitDriver> Open();
-
-    // The double's runs since the last ClearRuns, each its arguments.
-    std::vector<std::vector<std::string>> Runs();
-    // The runs whose second argument is this option, or, for "", runs that
-    // read one file (two arguments, the second not an option).
-    std::vector<std::vector<std::string>> RunsOf(const std::string& option);
-    void ClearRuns();
-
-    std::string m_dir;    // scratch area
-    std::string m_host;   // the host pane's directory, the working directory
-    std::string m_image;  // the floppy image
-    std::string m_log;
-
-private:
-    std::unique_ptr<testenv::ScopedCwd> m_cwd;
-    std::unique_ptr<testenv::ScopedEnv> m_logEnv;
-    std::unique_ptr<testenv::ScopedEnv> m_dateEnv;
-    int m_fileCounter = 0;
 };
 
 }  // namespace flop

@@ -521,6 +521,15 @@ protected:
         AddFile("-d_in", "in");
         AddFile("ok", "ok");
     }
+    // A driver on the root with every entry of the root chosen; the runs so
+    // far cleared.
+    std::unique_ptr<FlopkitDriver> OpenChoosingAll(std::vector<int>* rows) {
+        auto d = Open();
+        d->LoadDir(".");
+        for (const char* n : {"-fdd", "-i", "-d", "-lead_txt", "ok"}) rows->push_back(Row(*d, n));
+        ClearRuns();
+        return d;
+    }
     // The runs that read one QL name off the medium.
     Strings ReadNames() {
         Strings names;
@@ -531,11 +540,8 @@ protected:
 };
 
 TEST_F(OptionNamesTest, CopyOutReadsNoneOfThem) {
-    auto d = Open();
-    d->LoadDir(".");
     std::vector<int> rows;
-    for (const char* n : {"-fdd", "-i", "-d", "-lead_txt", "ok"}) rows.push_back(Row(*d, n));
-    ClearRuns();
+    auto d = OpenChoosingAll(&rows);
     modal.Answer(wxID_OK);
     d->CopyOut(&rows, nullptr);
     EXPECT_EQ(ReadNames(), Strings{"ok"});
@@ -557,11 +563,8 @@ TEST_F(OptionNamesTest, CopyOutReadsNoneOfThem) {
 }
 
 TEST_F(OptionNamesTest, DeleteRemovesNoneOfThem) {
-    auto d = Open();
-    d->LoadDir(".");
     std::vector<int> rows;
-    for (const char* n : {"-fdd", "-i", "-d", "-lead_txt", "ok"}) rows.push_back(Row(*d, n));
-    ClearRuns();
+    auto d = OpenChoosingAll(&rows);
     modal.Answer(wxID_OK);
     d->Delete(&rows);
     Strings removed;

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/window.h>
@@ -64,6 +65,14 @@ bool ClickButton(wxWindow* top, int id) {
     wxCommandEvent ev(wxEVT_BUTTON, id);
     ev.SetEventObject(w);
     return w->GetEventHandler()->ProcessEvent(ev);
+}
+
+void ClickCheckBox(wxCheckBox* box) {
+    box->SetValue(!box->GetValue());
+    wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
+    ev.SetEventObject(box);
+    ev.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(ev);
 }
 
 void PumpEvents() {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
+class wxCheckBox;
 class wxDialog;
 class wxWindow;
 
@@ -56,9 +58,32 @@ private:
     std::vector<ModalSeen> m_seen;
 };
 
+// Runs a function as each modal dialog is about to be shown, before any
+// scripted action of the recorder runs (a hook made later is called first),
+// and leaves the answer to the recorder.
+class ModalObserver : public wxModalDialogHook {
+public:
+    explicit ModalObserver(std::function<void(wxDialog*)> fn) : m_fn(std::move(fn)) { Register(); }
+    ~ModalObserver() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        m_fn(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_fn;
+};
+
 // Sends a button click of the child with this id, as the user would.
 // Returns false when the window has no such child.
 bool ClickButton(wxWindow* top, int id);
+
+// A click on a check box, as the user's: the toolkit toggles it, then
+// reports it.
+void ClickCheckBox(wxCheckBox* box);
 
 // Lets pending events run and destroyed windows go.
 void PumpEvents();

@@ -12,7 +12,7 @@
 #include <wx/log.h>
 #include <wx/textdlg.h>
 
-#include "FlopkitTestUtil.h"
+#include "FloppyImage.h"
 #include "MainApp.h"
 #include "MainFrame.h"
 #include "PaneList.h"
@@ -143,22 +143,20 @@ void KorvelTest::Stop() {
 PaneList* KorvelTest::Left() const { return frame ? frame->m_leftPane : nullptr; }
 PaneList* KorvelTest::Right() const { return frame ? frame->m_rightPane : nullptr; }
 
-void KorvelTest::MakeImage() { ASSERT_EQ(flop::Tool({m_image, "-fhd", "TESTDISK"}), 0); }
+void KorvelTest::MakeImage() { ASSERT_EQ(floppy::Tool({m_image, "-fhd", "TESTDISK"}), 0); }
 
 void KorvelTest::MakeBox() { Box().Label("TESTBOX").Write(m_box); }
 
 void KorvelTest::FloppyFile(const std::string& qlName, const std::string& bytes) {
-    std::string file = m_dir + "/floppy-src." + std::to_string(++m_files);
-    testenv::WriteFile(file, bytes);
-    ASSERT_EQ(flop::Tool({m_image, "-W", file + "=" + qlName}), 0) << qlName;
+    floppy::WriteMediumFile(m_image, m_dir + "/floppy-src." + std::to_string(++m_files), qlName, bytes);
 }
 
-void KorvelTest::FloppyDir(const std::string& qlName) { ASSERT_EQ(flop::Tool({m_image, "-M", qlName}), 0); }
+void KorvelTest::FloppyDir(const std::string& qlName) { floppy::MakeMediumDir(m_image, qlName); }
 
-std::string KorvelTest::FloppyData(const std::string& qlName) { return flop::Output({m_image, qlName}); }
+std::string KorvelTest::FloppyData(const std::string& qlName) { return floppy::Output({m_image, qlName}); }
 
 Strings KorvelTest::FloppyNames() {
-    Strings names = flop::MediumNames(m_image);
+    Strings names = floppy::MediumNames(m_image);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -9,10 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <functional>
-
-#include <wx/modalhook.h>
-
 #include "ModalRecorder.h"
 #include "TestEnv.h"
 
@@ -69,22 +65,6 @@ private:
     std::unique_ptr<testenv::ScopedEnv> m_configEnv;
     std::unique_ptr<testenv::ScopedEnv> m_helpEnv;
     int m_files = 0;
-};
-
-// Runs a function as each modal dialog is about to run, before the
-// recorder answers it, and lets the dialog go on.
-class ModalObserver : public wxModalDialogHook {
-public:
-    explicit ModalObserver(std::function<void(wxDialog*)> fn) : m_fn(std::move(fn)) { Register(); }
-    ~ModalObserver() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        m_fn(dialog);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_fn;
 };
 
 // Answers the next modal dialog, a text entry, with this text and "OK".

@@ -42,16 +42,6 @@ protected:
     }
 };
 
-// A click on a box: the toolkit toggles it, then reports it.
-void ClickBox(OptionsDialog* dlg, int index) {
-    wxCheckBox* box = dlg->m_sourceBoxes[index];
-    box->SetValue(!box->GetValue());
-    wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
-    ev.SetEventObject(box);
-    ev.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(ev);
-}
-
 // Confirmed or cancelled without a change: no pane is made anew, and both
 // drivers are handed the I/O mode again.
 TEST_F(OptionsUseTest, NoChangeKeepsThePanesAndHandsTheModeAgain) {
@@ -117,17 +107,19 @@ TEST_F(OptionsUseTest, PanesRebuiltByTheMask) {
         {"only the QXL path (8)", SOURCE_NATIVE, SOURCE_QXL,
          [&](OptionsDialog* d) { d->m_qxlText->SetValue(wxString::FromUTF8(other)); }, SOURCE_NATIVE, SOURCE_QXL,
          false, true, "on_host", "in_other"},
-        {"the floppy moves right (13)", SOURCE_FLOPPY, SOURCE_NONE, [](OptionsDialog* d) { ClickBox(d, 4); },
-         SOURCE_NONE, SOURCE_FLOPPY, true, true, nullptr, "on_floppy"},
-        {"left kind changes (1, 2)", SOURCE_NATIVE, SOURCE_FLOPPY, [](OptionsDialog* d) { ClickBox(d, 2); },
-         SOURCE_QXL, SOURCE_FLOPPY, true, false, "in_other", "on_floppy"},
+        {"the floppy moves right (13)", SOURCE_FLOPPY, SOURCE_NONE,
+         [](OptionsDialog* d) { ClickCheckBox(d->m_sourceBoxes[4]); }, SOURCE_NONE, SOURCE_FLOPPY, true, true, nullptr,
+         "on_floppy"},
+        {"left kind changes (1, 2)", SOURCE_NATIVE, SOURCE_FLOPPY,
+         [](OptionsDialog* d) { ClickCheckBox(d->m_sourceBoxes[2]); }, SOURCE_QXL, SOURCE_FLOPPY, true, false,
+         "in_other", "on_floppy"},
         {"floppy path while no pane shows it (0)", SOURCE_NATIVE, SOURCE_QXL,
          [&](OptionsDialog* d) { d->m_floppyText->SetValue("elsewhere.img"); }, SOURCE_NATIVE, SOURCE_QXL, false,
          false, "on_host", "in_box"},
         {"every box cleared (1, 4)", SOURCE_NATIVE, SOURCE_QXL,
          [](OptionsDialog* d) {
-             ClickBox(d, 0);
-             ClickBox(d, 5);
+             ClickCheckBox(d->m_sourceBoxes[0]);
+             ClickCheckBox(d->m_sourceBoxes[5]);
          },
          SOURCE_NONE, SOURCE_NONE, true, true, nullptr, nullptr},
     };
@@ -184,7 +176,7 @@ TEST_F(OptionsUseTest, SettingsSurviveARestart) {
             f->EndModal(wxID_OK);
         });
         ClickButton(d, OptionsDialog::ID_FONT);
-        ClickBox(d, 5);  // the right pane onto the QXL.WIN file
+        ClickCheckBox(d->m_sourceBoxes[5]);  // the right pane onto the QXL.WIN file
         d->m_nativeText->SetValue(wxString::FromUTF8(hostTwo));
         d->m_modeBox->SetSelection(0);
         ClickButton(d, wxID_OK);

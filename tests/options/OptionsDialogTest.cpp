@@ -79,16 +79,6 @@ private:
     } m_saved;
 };
 
-// A click on a box: the toolkit toggles it, then reports it.
-void ClickBox(OptionsDialog* dlg, int index) {
-    wxCheckBox* box = dlg->m_sourceBoxes[index];
-    box->SetValue(!box->GetValue());
-    wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
-    ev.SetEventObject(box);
-    ev.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(ev);
-}
-
 // The six boxes as "LLL RRR", 1 for a checked box.
 std::string Boxes(OptionsDialog* dlg) {
     std::string s;
@@ -190,7 +180,7 @@ TEST_P(CheckRuleTest, OneBoxPerPaneOneKindPerBox) {
     const CheckCase& c = GetParam();
     SetFields(c.left, c.right);
     auto* dlg = new OptionsDialog(nullptr, "Options");
-    for (int index : c.clicks) ClickBox(dlg, index);
+    for (int index : c.clicks) ClickCheckBox(dlg->m_sourceBoxes[index]);
     EXPECT_EQ(Boxes(dlg), c.boxes);
     dlg->Destroy();
 }
@@ -248,7 +238,7 @@ auto Type(wxTextCtrl* OptionsDialog::*field, const char* text) {
 }
 auto Click(std::vector<int> boxes) {
     return [boxes](OptionsDialog* d) {
-        for (int i : boxes) ClickBox(d, i);
+        for (int i : boxes) ClickCheckBox(d->m_sourceBoxes[i]);
     };
 }
 
@@ -277,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"kinds swapped", 0, 2, kNative, kFloppy, kQxl, Click({2, 3}), wxID_OK, 15, 2, 0},
         MaskCase{"edits then cancel", 0, 2, kNative, kFloppy, kQxl,
                  [](OptionsDialog* d) {
-                     ClickBox(d, 1);
-                     ClickBox(d, 3);
+                     ClickCheckBox(d->m_sourceBoxes[1]);
+                     ClickCheckBox(d->m_sourceBoxes[3]);
                      d->m_nativeText->ChangeValue("/x");
                      d->m_qxlText->ChangeValue("/y");
                      d->m_modeBox->SetSelection(1);
@@ -288,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionsTest, OkWritesEveryField) {
     SetFields(SOURCE_NATIVE, SOURCE_NONE);
     RunOptions([](OptionsDialog* d) {
-        ClickBox(d, 1);
-        ClickBox(d, 5);
+        ClickCheckBox(d->m_sourceBoxes[1]);
+        ClickCheckBox(d->m_sourceBoxes[5]);
         d->m_nativeText->ChangeValue("/srv/files");
         d->m_floppyText->ChangeValue("/img/a b.img");
         d->m_qxlText->ChangeValue("");
@@ -316,7 +306,7 @@ TEST_F(OptionsTest, OkWritesEveryField) {
 TEST_F(OptionsTest, CancelLeavesEveryField) {
     MainApp* app = GetApp();
     RunOptions([](OptionsDialog* d) {
-        ClickBox(d, 4);
+        ClickCheckBox(d->m_sourceBoxes[4]);
         d->m_nativeText->ChangeValue("/srv/files");
         d->m_floppyText->ChangeValue("/img/disk.img");
         d->m_qxlText->ChangeValue("/other.win");

@@ -343,7 +343,7 @@ TEST_F(ScreenCopyTest, StopAndCloseWaitWhileTheToolWrites) {
     testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "80");
     modal.Run([](wxDialog*) {});
     bool tried = false;
-    DialogWatch watch([&tried](wxDialog* d) {
+    ModalObserver watch([&tried](wxDialog* d) {
         flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
         c->m_contentPanel->Bind(wxEVT_PAINT, [c, &tried](wxPaintEvent& e) {
             e.Skip();
@@ -397,7 +397,7 @@ TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
     };
     auto seen = std::make_shared<Seen>();
     modal.Run([](wxDialog*) {});
-    DialogWatch watch([seen](wxDialog* d) {
+    ModalObserver watch([seen](wxDialog* d) {
         flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
         c->m_contentPanel->Bind(wxEVT_PAINT, [c, seen](wxPaintEvent& e) {
             e.Skip();

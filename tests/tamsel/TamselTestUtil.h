@@ -1,6 +1,5 @@
-// Shared pieces of tamsel's window tests: a scratch host directory and an
-// image made through the flopkit double, the double's record of its runs,
-// and a main window built for each test.
+// Shared pieces of tamsel's window tests: the floppy scratch area of
+// FloppyImage, and a main window built for each test.
 #pragma once
 
 #include <functional>
@@ -8,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <wx/modalhook.h>
-
+#include "FloppyImage.h"
 #include "ModalRecorder.h"
 #include "MyApp.h"
 #include "MyFileGrid.h"
@@ -22,14 +20,10 @@ class flkDialog;
 
 namespace tams {
 
-using Strings = std::vector<std::string>;
-
-// Runs the double outside the test's log and settings.
-int Tool(const Strings& args);
-std::string Output(const Strings& args);
-
-// The full names of the medium's entries in the tool's order.
-Strings MediumNames(const std::string& image);
+using floppy::MediumNames;
+using floppy::Output;
+using floppy::Strings;
+using floppy::Tool;
 
 // The names of a list's rows, and its control's texts of one column.
 Strings RowNames(MyGrid* grid);
@@ -44,24 +38,6 @@ void SelectNames(MyGrid* grid, const Strings& names);
 // The flkDialog windows open now, oldest first.
 std::vector<flkDialog*> OutputWindows();
 
-// Sees every modal dialog as it is about to be shown, before any scripted
-// action of the recorder runs, and leaves the answer to the recorder.
-class DialogWatch : public wxModalDialogHook {
-public:
-    explicit DialogWatch(std::function<void(wxDialog*)> onEnter) : m_onEnter(std::move(onEnter)) { Register(); }
-    ~DialogWatch() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        m_onEnter(dialog);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_onEnter;
-};
-
 // What one progress dialog showed: its title (when it was about to be
 // shown), and the label, the gauge and the modal state at every repaint of
 // its contents.
@@ -72,15 +48,12 @@ struct CopyShown {
     bool wasModal = false;
 };
 
-class TamselTest : public GuiTest {
+// The host list's directory is m_host; a medium formatted without a label
+// is called "TAMS".
+class TamselTest : public GuiTest, protected floppy::FloppyImage {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    void FormatImage(const std::string& option = "-fhd", const std::string& label = "TAMS");
-    void AddFile(const std::string& qlName, const std::string& bytes);
-    void AddDir(const std::string& qlName);
-    std::string MediumFile(const std::string& qlName);
 
     // Builds the main window on this device (the image by default).
     MyFrame* Start(const std::string& device = "");
@@ -89,11 +62,6 @@ protected:
     MyQLGrid* Ql() { return m_frame->m_panel->m_qlGrid; }
     MyFileGrid* Host() { return m_frame->m_panel->m_fileGrid; }
     MyPanel* Panel() { return m_frame->m_panel; }
-
-    // The double's runs since the last ClearRuns, each its arguments.
-    std::vector<Strings> Runs();
-    std::vector<Strings> RunsOf(const std::string& option);
-    void ClearRuns();
 
     // Scripts the next n progress dialogs: each runs until the copier ends
     // it, and what it shows is recorded in m_copies from the moment it is
@@ -109,19 +77,8 @@ protected:
     static Strings ReaddirOrder(const std::string& dir);
 
     std::vector<std::shared_ptr<CopyShown>> m_copies;
-    std::unique_ptr<DialogWatch> m_watch;
-
-    std::string m_dir;    // scratch area
-    std::string m_host;   // the host list's directory, the working directory
-    std::string m_image;  // the floppy image
-    std::string m_log;
+    std::unique_ptr<ModalObserver> m_watch;
     MyFrame* m_frame = nullptr;
-
-private:
-    std::unique_ptr<testenv::ScopedCwd> m_cwd;
-    std::unique_ptr<testenv::ScopedEnv> m_logEnv;
-    std::unique_ptr<testenv::ScopedEnv> m_dateEnv;
-    int m_fileCounter = 0;
 };
 
 }  // namespace tams

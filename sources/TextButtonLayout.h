@@ -1,0 +1,9 @@
+// The layout both programs give a window that shows text: a panel filling
+// the window, the text control 10 px inside the panel, and under it a
+// centred button 10 px over the panel's bottom.
+#pragma once
+
+class wxWindow;
+
+// Sets the layout constraints of the three; the window lays them out.
+void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button);
