@@ -2,13 +2,12 @@
 // a failed tool check shows its boxes and ends with status 0 before any
 // window of its own; a normal start shows the main window and ends cleanly
 // when it is closed.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "CommandText.h"
+#include "FloppyImage.h"
 #include "StartedProgram.h"
 #include "TestEnv.h"
 
@@ -75,8 +74,7 @@ TEST_F(ProgramTest, ToolWithoutVersionLineShowsTheVersionBoxAndEndsWithZero) {
 
 TEST_F(ProgramTest, NormalStartShowsTheWindowAndClosesCleanly) {
     std::string image = m_dir + "/disk image.img";
-    std::string make = "flopkit " + QuoteArg(image) + " -fdd PROG";
-    ASSERT_EQ(system(make.c_str()), 0);
+    ASSERT_EQ(floppy::Tool({image, "-fdd", "PROG"}), 0);
     Launch({image, "ignored second"}, {"TAMS_DEVICE=/nowhere"});
     XWindowId main;
     ASSERT_TRUE(WaitFor("tamsel " + image, &main));
@@ -86,7 +84,7 @@ TEST_F(ProgramTest, NormalStartShowsTheWindowAndClosesCleanly) {
 
 TEST_F(ProgramTest, DeviceFromTheEnvironmentWhenNoArgument) {
     std::string image = m_dir + "/env.img";
-    ASSERT_EQ(system(("flopkit " + QuoteArg(image) + " -fdd ENV").c_str()), 0);
+    ASSERT_EQ(floppy::Tool({image, "-fdd", "ENV"}), 0);
     Launch({}, {"TAMS_DEVICE=" + image});
     XWindowId main;
     ASSERT_TRUE(WaitFor("tamsel " + image, &main));
