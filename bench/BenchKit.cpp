@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -48,7 +49,10 @@ void DoublesFirstOnPath() {
     setenv("PATH", path.c_str(), 1);
 }
 
-int RunFlopkit(const std::vector<std::string>& args, const std::string& outFile) {
+namespace {
+
+// Starts the flopkit double with its output on descriptor out; 0 when none.
+pid_t SpawnFlopkit(const std::vector<std::string>& args, int out) {
     std::vector<std::string> words = {"flopkit"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -56,14 +60,49 @@ int RunFlopkit(const std::vector<std::string>& args, const std::string& outFile)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    pid_t pid = 0;
     int rc = posix_spawnp(&pid, "flopkit", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : 0;
+}
+
+int ExitOf(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunFlopkit(const std::vector<std::string>& args, const std::string& outFile) {
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return -1;
+    pid_t pid = SpawnFlopkit(args, out);
+    close(out);
+    return pid ? ExitOf(pid) : -1;
+}
+
+int RunFlopkitThroughPipe(const std::vector<std::string>& args, const std::string& outFile) {
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return -1;
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) {
+        close(out);
+        return -1;
+    }
+    if (fcntl(p[0], F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(p[0], F_SETPIPE_SZ, 1 << 20);
+    pid_t pid = SpawnFlopkit(args, p[1]);
+    close(p[1]);
+    static char buffer[65536];
+    ssize_t n;
+    bool written = true;
+    while ((n = read(p[0], buffer, sizeof buffer)) > 0)
+        if (write(out, buffer, (size_t)n) != n) written = false;
+    close(p[0]);
+    close(out);
+    int code = pid ? ExitOf(pid) : -1;
+    return written ? code : -1;
 }
 
 bool WriteBytes(const std::string& path, size_t count, unsigned seed) {

@@ -23,6 +23,12 @@ void DoublesFirstOnPath();
 // outFile; its exit code, -1 when it could not run or did not exit.
 int RunFlopkit(const std::vector<std::string>& args, const std::string& outFile = "/dev/null");
 
+// The same run with its output through a pipe (of the size the programs
+// ask for) that a bare read/write loop copies into outFile: the least any
+// reader of the tool's output pays, to show which part of a difference is
+// the pipe's and which is ours.
+int RunFlopkitThroughPipe(const std::vector<std::string>& args, const std::string& outFile = "/dev/null");
+
 // Writes count bytes of a fixed pseudo-random series (seed chooses it);
 // false when the file cannot be written.
 bool WriteBytes(const std::string& path, size_t count, unsigned seed);

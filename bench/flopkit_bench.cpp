@@ -2,7 +2,8 @@
 // driver's CopyOut (one 1.4 MB file, then 100 small files) against the
 // double's own runs with their output straight into a file
 // ("flopkit IMAGE NAME > file"), in the same run. Prints the median times
-// and the ratios driver / direct (target for the large file: 1.3 or less),
+// and the ratios driver / direct (target for the large file: 1.3 or less)
+// beside what a bare read/write loop over a pipe pays,
 // and, to show where a difference goes, Extract alone and the start of one
 // run through the runner against a plain spawn.
 // Needs a display (the copy shows its progress dialog).
@@ -43,15 +44,18 @@ void Compare(const char* what, const std::string& image, const std::string& outD
         names.push_back(driver.GetName((int)i));
     }
     if (chdir(outDir.c_str()) != 0) exit(4);
-    std::vector<double> ours, direct;
+    std::vector<double> ours, direct, piped;
     for (int r = 0; r < kRounds; ++r) {
         double t0 = Now();
         driver.CopyOut(&rows, nullptr);
         double t1 = Now();
         for (const std::string& n : names) RunFlopkit({image, n}, outDir + "/" + n + ".direct");
         double t2 = Now();
+        for (const std::string& n : names) RunFlopkitThroughPipe({image, n}, outDir + "/" + n + ".piped");
+        double t3 = Now();
         ours.push_back(t1 - t0);
         direct.push_back(t2 - t1);
+        piped.push_back(t3 - t2);
     }
     // Where the difference goes: the extraction runs alone (no progress
     // dialog), and the start of one run through the runner against a spawn.
@@ -74,9 +78,9 @@ void Compare(const char* what, const std::string& image, const std::string& outD
         }
         printf("%-28s one start: runner %.2f ms, spawn %.2f ms\n", what, Median(ra) * 1e3, Median(sp) * 1e3);
     }
-    double a = Median(ours), b = Median(direct);
-    printf("%-28s files %3zu  driver %8.2f ms  direct %8.2f ms  ratio %.2f\n", what, names.size(), a * 1e3, b * 1e3,
-           a / b);
+    double a = Median(ours), b = Median(direct), c = Median(piped);
+    printf("%-28s files %3zu  driver %8.2f ms  direct %8.2f ms  ratio %.2f  (a bare pipe reader %8.2f ms, %.2f)\n",
+           what, names.size(), a * 1e3, b * 1e3, a / b, c * 1e3, c / b);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   progress lines included) against "flopkit IMAGE -l -W FILE" with its
 //   output on the null device;
 //   off the image: CopyFromQL into the host directory against
-//   "flopkit IMAGE NAME" with its output straight into a file.
+//   "flopkit IMAGE NAME" with its output straight into a file;
+//   beside both, the same runs read through a pipe by a bare read/write loop.
 // Prints the median times, the ratios tamsel / direct (target 1.3 or less)
 // and the CPU time tamsel itself spends while a copy onto the image waits for
 // the tool. Needs a display (the copy shows its dialog).
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     MyPanel* panel = app->m_mainFrame->m_panel;
     wxTheApp->Yield();
 
-    std::vector<double> toQl, toQlDirect, fromQl, fromQlDirect, cpuShare;
+    std::vector<double> toQl, toQlDirect, toQlPipe, fromQl, fromQlDirect, fromQlPipe;
     double cpuWaiting = 0, wallWaiting = 0;
     for (int round = 0; round < kRounds; ++round) {
         double t0 = Now();
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
         t0 = Now();
         RunFlopkit({image, "-l", "-W", source});
         toQlDirect.push_back(Now() - t0);
+        t0 = Now();
+        RunFlopkitThroughPipe({image, "-l", "-W", source});
+        toQlPipe.push_back(Now() - t0);
 
         panel->m_qlGrid->ReadDisk();
         int row = -1;
@@ -104,6 +108,9 @@ int main(int argc, char** argv) {
         t0 = Now();
         RunFlopkit({image, "big_bin"}, host + "/direct.bin");
         fromQlDirect.push_back(Now() - t0);
+        t0 = Now();
+        RunFlopkitThroughPipe({image, "big_bin"}, host + "/piped.bin");
+        fromQlPipe.push_back(Now() - t0);
 
         struct stat a, b;
         if (stat((host + "/big.bin").c_str(), &a) != 0 || stat((host + "/direct.bin").c_str(), &b) != 0 ||
@@ -113,9 +120,14 @@ int main(int argc, char** argv) {
         }
         wxTheApp->Yield();
     }
-    double m1 = Median(toQl), d1 = Median(toQlDirect), m2 = Median(fromQl), d2 = Median(fromQlDirect);
-    printf("1.4 MB onto the image:  tamsel %.1f ms, flopkit alone %.1f ms, ratio %.2f\n", m1 * 1e3, d1 * 1e3, m1 / d1);
-    printf("1.4 MB off the image:   tamsel %.1f ms, flopkit alone %.1f ms, ratio %.2f\n", m2 * 1e3, d2 * 1e3, m2 / d2);
+    double m1 = Median(toQl), d1 = Median(toQlDirect), p1 = Median(toQlPipe);
+    double m2 = Median(fromQl), d2 = Median(fromQlDirect), p2 = Median(fromQlPipe);
+    printf("1.4 MB onto the image:  tamsel %.1f ms, flopkit alone %.1f ms, ratio %.2f"
+           " (a bare pipe reader %.1f ms, %.2f)\n",
+           m1 * 1e3, d1 * 1e3, m1 / d1, p1 * 1e3, p1 / d1);
+    printf("1.4 MB off the image:   tamsel %.1f ms, flopkit alone %.1f ms, ratio %.2f"
+           " (a bare pipe reader %.1f ms, %.2f)\n",
+           m2 * 1e3, d2 * 1e3, m2 / d2, p2 * 1e3, p2 / d2);
     printf("CPU time of tamsel while it copies onto the image: %.1f ms of %.1f ms (%.0f%%)\n",
            cpuWaiting / kRounds * 1e3, wallWaiting / kRounds * 1e3, 100.0 * cpuWaiting / wallWaiting);
 
