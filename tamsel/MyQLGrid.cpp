@@ -194,7 +194,7 @@ void MyQLGrid::FormatDisk() {
         density = DensityOfLabel(label);
     else
         density = DensityOfSectors(MediumSectors(device.c_str()));
-    if (label.size() > 10) label.erase(10);
+    label = CutLabel(label);
     if (density == 0) {
         MyFmtDialog ask(this, density);
         if (density == 0) return;

@@ -278,6 +278,8 @@ TEST_F(FormatTest, EveryWayTheDensityIsDecided) {
         {"ABCDEFGHIJ*x", "-fdd", 1, "-fdd", "ABCDEFGHIJ"},
         {"ABCDEFGHIJ*", "-fhd", 2, "-fhd", "ABCDEFGHIJ"},
         {"ABCDEFGHIJKLMNOP", "-fhd", 0, "-fhd", "ABCDEFGHIJ"},
+        // Ten characters, not ten bytes: no character is cut in two.
+        {"abcdefghi\xc3\xa9xyz", "-fdd", 0, "-fdd", "abcdefghi\xc3\xa9"},
         {"odd", "", 2, "-fhd", "odd"},
         {"odd", "", 3, "", ""},
         {"label >x", "-fdd", 0, "-fdd", "label >x"},
@@ -292,7 +294,7 @@ TEST_F(FormatTest, EveryWayTheDensityIsDecided) {
             testenv::WriteFile(m_image, std::string(1000, 'x'));
         Start();
         ClearRuns();
-        AnswerText(c.label, "Format Dialog");
+        AnswerText(wxString::FromUTF8(c.label), "Format Dialog");
         if (c.dialog) {
             int dialog = c.dialog;
             modal.Run([dialog](wxDialog* d) {
