@@ -1,9 +1,5 @@
 #include "MainApp.h"
 
-#include "MainFrame.h"
-#include "PaneList.h"
-#include "SourceEntry.h"
-
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fileconf.h>
@@ -11,6 +7,8 @@
 #include <wx/fs_zip.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
+
+#include "MainFrame.h"
 
 namespace {
 
@@ -77,14 +75,8 @@ bool MainApp::OnInit() {
     m_frame->BuildUI(m_width, m_height);
     // The sources before the window: a tool that fails to start says so
     // first, and the window then opens with that pane empty.
-    if (m_leftKind != SOURCE_NONE) {
-        m_frame->m_leftPane->SetSource(m_leftKind);
-        m_frame->m_leftPane->FillList();
-    }
-    if (m_rightKind != SOURCE_NONE) {
-        m_frame->m_rightPane->SetSource(m_rightKind);
-        m_frame->m_rightPane->FillList();
-    }
+    m_frame->ChangePaneSource(0, m_leftKind);
+    m_frame->ChangePaneSource(1, m_rightKind);
     m_frame->Show(true);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "MainFrame.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,10 +72,6 @@ const char* BuildCLibrary() {
 #endif
 }
 
-// A value the new-file command must not hand to the tool.
-void ShowRefused(const std::string& value) {
-    ShowProblem("Error: " + std::to_string(EINVAL) + "\n" + value + "\n" + strerror(EINVAL));
-}
 
 }  // namespace
 
@@ -250,8 +245,7 @@ void MainFrame::OnCopy(wxCommandEvent& event) {
 
     to->LoadDir(".");
     dst->FillList();
-    for (int r : rows)
-        if (r >= 0 && r < src->GetItemCount()) src->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    src->Deselect(rows);
 }
 
 void MainFrame::OnOptionsMenu(wxCommandEvent&) {
@@ -285,11 +279,11 @@ void MainFrame::OnNewQxlFile(wxCommandEvent&) {
     std::string labelBytes = HostBytes(label);
     std::string sizeText = std::to_string(sizeMb);
     if (ReadsAsOption(sizeText)) {
-        ShowRefused(sizeText);
+        ShowError(EINVAL, sizeText);
         return;
     }
     if (ReadsAsOption(labelBytes)) {
-        ShowRefused(labelBytes);
+        ShowError(EINVAL, labelBytes);
         return;
     }
     std::string command = "volkit -W " + QuoteArg(NotAnOption(HostBytes(file))) + " " + QuoteArg(sizeText) + " " +

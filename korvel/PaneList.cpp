@@ -124,10 +124,7 @@ wxString PaneList::OnGetItemText(long item, long column) const {
 int PaneList::OnGetItemImage(long item) const {
     if (!HasRow(item)) return -1;
     const SourceEntry& e = m_driver->m_listing[static_cast<size_t>(item)];
-    if (e.name == "..") return IMAGE_UP;
-    if (IsDirMode(e.mode)) return IMAGE_FOLDER;
-    if (e.mode & MODE_EXEC) return IMAGE_EXE;
-    return IMAGE_FILE;
+    return IconOf(e.name, e.mode);
 }
 
 std::vector<int> PaneList::GetSelectedRows() {
@@ -144,6 +141,12 @@ std::vector<int> PaneList::GetSelectedRows() {
     return rows;
 }
 
+void PaneList::Deselect(const std::vector<int>& rows) {
+    // A refill may have left fewer rows: SetItemState asserts past the count.
+    for (int r : rows)
+        if (r >= 0 && r < GetItemCount()) SetItemState(r, 0, wxLIST_STATE_SELECTED);
+}
+
 void PaneList::OnPaneDClick(wxMouseEvent&) {
     if (HeldOff() || !m_driver || GetItemCount() == 0) return;
     long r = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
@@ -153,7 +156,7 @@ void PaneList::OnPaneDClick(wxMouseEvent&) {
         m_driver->LoadDir(name);
         FillList();
     }
-    if (r < GetItemCount()) SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    Deselect({static_cast<int>(r)});
 }
 
 wxMenu* PaneList::MakePopupMenu() {
@@ -253,8 +256,7 @@ void PaneList::OnView(wxCommandEvent&) {
         view->Show(true);
     }
     // Directories and executable files lose their selection too.
-    for (int r : rows)
-        if (r < GetItemCount()) SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    Deselect(rows);
 }
 
 void PaneList::OnVersion(wxCommandEvent&) {

@@ -8,6 +8,8 @@
 
 #include <wx/listctrl.h>
 
+#include "SourceEntry.h"
+
 class SourceDriver;
 class wxMenu;
 
@@ -22,7 +24,7 @@ public:
         ID_VERSION = 145
     };
     // Icons of the shared image list.
-    enum { IMAGE_UP = 0, IMAGE_FOLDER = 1, IMAGE_FILE = 2, IMAGE_EXE = 3 };
+    enum { IMAGE_UP = ICON_UP, IMAGE_FOLDER = ICON_FOLDER, IMAGE_FILE = ICON_FILE, IMAGE_EXE = ICON_EXE };
 
     PaneList(wxWindow* parent, wxImageList* images, short side);
     ~PaneList() override;
@@ -30,6 +32,8 @@ public:
     void SetSource(short kind);
     void FillList();
     std::vector<int> GetSelectedRows();
+    // Deselects these rows, those the control still has.
+    void Deselect(const std::vector<int>& rows);
 
     // The pop-up menu for the selection as it stands; the caller owns it.
     wxMenu* MakePopupMenu();

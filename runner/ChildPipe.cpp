@@ -507,6 +507,24 @@ int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe) {
     return i;
 }
 
+int PipeCopyToFile(ChildPipe* pipe, FILE* out) {
+    // One write to the file per 64 KB, not per block; the stream owns the
+    // buffer.
+    setvbuf(out, nullptr, _IOFBF, 65536);
+    char block[512];
+    int n;
+    while ((n = PipeReadFully(block, 1, sizeof block, pipe)) > 0) {
+        errno = 0;
+        if (fwrite(block, 1, (size_t)n, out) != (size_t)n) return errno ? errno : EIO;
+    }
+    return 0;
+}
+
+void PipeWiden(ChildPipe* pipe) {
+    if (!pipe || pipe->outRead < 0) return;
+    if (fcntl(pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(pipe->outRead, F_SETPIPE_SZ, 1 << 20);
+}
+
 void PipeWaitAMoment(ChildPipe* pipe) {
     if (pipe) WaitAMoment(pipe);
 }

@@ -2,6 +2,8 @@
 // interactive tool with command lines, run a command to completion.
 #pragma once
 
+#include <cstdio>
+
 #include <sys/types.h>
 
 // One started child. Shared between a ChildPipe (which owns it) and a caller
@@ -50,6 +52,15 @@ int RunAndWait(const char* command, char** err);
 int PipeRead(ChildPipe* pipe, char* buffer, int max);
 char* PipeGets(char* buffer, int size, ChildPipe* pipe);
 int PipeReadFully(char* buffer, int size, int count, ChildPipe* pipe);
+// Copies the child's output to its end into out, read in blocks of 512
+// bytes and written through a 64 KB stream buffer (out must not have been
+// used yet); 0, or the error number of the first write that failed (a full
+// disk is an error, not a short copy), after which nothing more is read.
+int PipeCopyToFile(ChildPipe* pipe, FILE* out);
+// Room in the pipe for a whole floppy file where the system allows it (else
+// the most an ordinary user may have): the child writes on instead of
+// waiting for each 64 KB to be taken. Without it a copy is only slower.
+void PipeWiden(ChildPipe* pipe);
 // Waits at most 1 ms for output or the child's end, for a reader that
 // polls with PipeRead (which never waits).
 void PipeWaitAMoment(ChildPipe* pipe);

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "FlopkitLines.h"
 #include "HostText.h"
 #include "ProblemBox.h"
+#include "ReplaceFile.h"
 #include "TempName.h"
 
 namespace {
@@ -28,29 +27,12 @@ std::string StartErrorText(char* err, int savedErrno) {
     return text;
 }
 
-// The directory part of a host path ("." for a bare name).
-std::string DirOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // How a child whose output has been read to its end ended: 0 for success,
 // else its exit code (128 + the signal for one killed), EIO when its end
 // could not be seen.
 int EndOf(ChildPipe* pipe) {
     int code = PipeExitStatus(pipe);
     return code < 0 ? EIO : code;
-}
-
-// The mode a file written in place of nativeFile gets: that of the file it
-// replaces, else 0664 less the umask, as a file created there would.
-mode_t ModeFor(const std::string& nativeFile) {
-    struct stat st;
-    if (stat(nativeFile.c_str(), &st) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0664 & ~mask;
 }
 
 }  // namespace
@@ -198,13 +180,6 @@ int FlopkitDriver::Extract(const std::string& nativeFile, const std::string& qlN
     return 0;
 }
 
-bool FlopkitDriver::Extracted(const std::string& nativeFile, const std::string& qlName) {
-    // An abort pressed while the name was shown leaves its value: the file
-    // under way still counts when it arrived.
-    int before = m_error;
-    return Extract(nativeFile, qlName) == 0 && m_error == before;
-}
-
 void FlopkitDriver::CaptureToFile(const std::string& command, const std::string& nativeFile) {
     Capture capture = OpenCapture(command, nativeFile);
     FinishCapture(capture);
@@ -222,27 +197,19 @@ FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, co
         c.errPath = nativeFile;
         return c;
     }
-    std::string name = DirOf(nativeFile) + "/.korvel-XXXXXX";
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back('\0');
-    c.fd = mkostemp(buf.data(), O_CLOEXEC);
+    c.fd = OpenBeside(nativeFile, ".korvel-", c.tempFile);
     if (c.fd < 0) {
         c.error = errno;
         c.errPath = nativeFile;
         return c;
     }
-    c.tempFile = buf.data();
     c.pipe = PipeOpen(command.c_str(), "r", nullptr);
     if (!c.pipe) {
         c.error = errno ? errno : ENOENT;
         c.errPath = command;
         return c;
     }
-    // Room for a whole floppy file where the system allows it (else the
-    // most an ordinary user may have): the tool writes on instead of
-    // waiting for each 64 KB to be taken. Without it the copy is only
-    // slower.
-    if (fcntl(c.pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(c.pipe->outRead, F_SETPIPE_SZ, 1 << 20);
+    PipeWiden(c.pipe);
     return c;
 }
 
@@ -261,24 +228,9 @@ void FlopkitDriver::FinishCapture(Capture& c) {
         return;
     }
     c.fd = -1;  // the stream owns it now
-    // The blocks go through a file stream: one write per 64 KB, not per
-    // block.
-    std::vector<char> streamBuffer(65536);
-    setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
-    int error = 0;
     std::string errPath;
-    char block[512];
-    int n;
-    while ((n = PipeReadFully(block, 1, sizeof block, c.pipe)) > 0) {
-        // A host file that cannot take the bytes (a full disk) is an error,
-        // not a short copy.
-        errno = 0;
-        if (fwrite(block, 1, (size_t)n, out) != (size_t)n) {
-            error = errno ? errno : EIO;
-            errPath = c.nativeFile;
-            break;
-        }
-    }
+    int error = PipeCopyToFile(c.pipe, out);
+    if (error != 0) errPath = c.nativeFile;
     // Read to its end, the tool has ended: a non-zero exit is a failed read
     // (a name it cannot read, a bad medium), whatever it printed.
     if (error == 0) {
@@ -287,7 +239,7 @@ void FlopkitDriver::FinishCapture(Capture& c) {
     }
     PipeClose(c.pipe);
     c.pipe = nullptr;
-    if (error == 0 && fchmod(fileno(out), ModeFor(c.nativeFile)) != 0) {
+    if (error == 0 && fchmod(fileno(out), ModeForReplacing(c.nativeFile, 0664)) != 0) {
         error = errno;
         errPath = c.nativeFile;
     }

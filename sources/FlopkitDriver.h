@@ -75,8 +75,6 @@ private:
     // A QL name the tool would read as an option, or an empty one: refused
     // (the operation goes on without it); gives Refuse's result or 0.
     int RefuseQlName(const std::string& qlName);
-    // Extract, true when the file arrived: nothing refused, nothing failed.
-    bool Extracted(const std::string& nativeFile, const std::string& qlName);
 };
 
 // Whether the flat-listing entry name belongs to the walk of directory dir:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <dirent.h>
@@ -111,7 +110,7 @@ void SourceDriver::ReportError() {
     if (m_error <= 0) return;
     // Exit statuses come as wait statuses: the number sits in the high byte.
     if (m_error > 256) m_error >>= 8;
-    ShowProblem("Error: " + std::to_string(m_error) + "\n" + m_errPath + "\n" + strerror(m_error));
+    ShowError(m_error, m_errPath);
 }
 
 void SourceDriver::ReportAndClearError() {
@@ -234,6 +233,13 @@ std::string SourceDriver::QlNameToNative(const std::string& qlName, const std::s
     std::string name = qlName;
     std::replace(name.begin(), name.end(), '_', '.');
     return prefix.empty() ? name : prefix + name;
+}
+
+bool SourceDriver::Extracted(const std::string& nativeFile, const std::string& qlName) {
+    // An abort pressed while the name was shown leaves its value: the file
+    // under way still counts when it arrived.
+    int before = m_error;
+    return Extract(nativeFile, qlName) == 0 && m_error == before;
 }
 
 void SourceDriver::StartProgress(const char* label) {

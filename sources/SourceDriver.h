@@ -83,6 +83,9 @@ public:
     // to CopyInFile when it is a regular file; anything else is left out.
     void CopyInHostFile(const std::string& path);
     std::string QlNameToNative(const std::string& qlName, const std::string& prefix);
+    // Extract inside a copy out, true when the file arrived (nothing refused,
+    // nothing failed): only such a file is handed on to a destination.
+    bool Extracted(const std::string& nativeFile, const std::string& qlName);
 
     // The progress dialog of a copy or delete: created with the top window as
     // parent and m_error as abort flag, shown, busy cursor begun (and nothing

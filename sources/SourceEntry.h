@@ -30,5 +30,16 @@ enum {
 // 0x4000 in its mode and must not be taken for a directory.
 inline bool IsDirMode(int mode) { return (mode & 0xF000) == MODE_DIR; }
 
+// The pictures of both programs' listing rows, as their image lists hold
+// them, and the rule that picks one for a host entry or a row of a source:
+// "up" for "..", "folder" for a directory, "exe" for an entry marked
+// executable (0x40), "file" for anything else.
+enum ListIcon { ICON_UP = 0, ICON_FOLDER = 1, ICON_FILE = 2, ICON_EXE = 3 };
+inline int IconOf(const std::string& name, int mode) {
+    if (name == "..") return ICON_UP;
+    if (IsDirMode(mode)) return ICON_FOLDER;
+    return (mode & MODE_EXEC) ? ICON_EXE : ICON_FILE;
+}
+
 // The two pseudo entries of every listing, which no copy or delete takes.
 inline bool IsDotName(const std::string& name) { return name == "." || name == ".."; }

@@ -96,9 +96,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             ShowItem(name);
             // An abort during the label still lets the item under way finish;
             // only a file that did not arrive is not handed on.
-            int before = m_error;
-            if (Extract(hostFile, name) == 0 && m_error == before && dst)
-                dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
         }
     }
     if (dst) LeaveTempDir(saved, tmp);
@@ -156,9 +154,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
         std::string hostFile = QlNameToNative(e.name, hostPath);
         ShowItem(Join(labelDir, e.name));
         if (kind == WALK_COPY_OUT) {
-            int before = m_error;
-            if (Extract(hostFile, e.name) == 0 && m_error == before && dst)
-                dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, e.name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
         } else {
             RemoveOne(e.name, e.mode);
         }
@@ -192,13 +188,12 @@ int VolkitDriver::MkDir(const std::string& name, int mode) {
     // The name as given (a tree copy has already named it by the rule of the
     // files copied into it); the QL limit holds for the whole name, the
     // pane's directory included.
-    const std::string& qlName = name;
     std::string whole = QlDir().empty() ? name : QlDir() + "_" + name;
     if (name.empty() || whole.size() > kMaxQlName) return Refuse(ENAMETOOLONG, whole, STOPS);
-    if (int refused = RefuseQlName(qlName)) return refused;
-    SendCommand("mkdir " + qlName);
+    if (int refused = RefuseQlName(name)) return refused;
+    SendCommand("mkdir " + name);
     DrainReply();
-    ToolEnded(qlName);
+    ToolEnded(name);
     return 0;
 }
 

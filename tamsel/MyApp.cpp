@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include "ChildPipe.h"
+#include "FlopkitLines.h"
 #include "HostText.h"
 #include "MyFileGrid.h"
 #include "MyFrame.h"
@@ -78,9 +78,7 @@ bool MyApp::CheckToolVersion() {
     char* got = PipeGets(line, sizeof line, pipe);
     PipeClose(pipe);
     if (!got) return false;
-    char* nl = strchr(line, '\n');
-    if (nl) *nl = '\0';
-    m_toolVersion = HostText(line);
+    m_toolVersion = HostText(CutAtNewline(line));
     return true;
 }
 

@@ -38,12 +38,7 @@ std::string HostSizeText(uint64_t size) {
     return text;
 }
 
-int HostIcon(const DirEntry& e) {
-    if (e.name == "..") return 0;
-    if (IsDirMode(e.mode)) return 1;
-    if (e.mode & 0x40) return 3;
-    return 2;
-}
+int HostIcon(const DirEntry& e) { return IconOf(e.name, e.mode); }
 
 MyFileGrid::MyFileGrid(wxWindow* parent) : MyGrid(parent, ID_FILE_LIST), m_cwd(".") {}
 

@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "MyApp.h"
 #include "MyFileGrid.h"
 #include "MyQLGrid.h"
+#include "ReplaceFile.h"
 #include "SourceEntry.h"
 #include "TamselIds.h"
 #include "ToolCommand.h"
@@ -108,41 +107,22 @@ void MyPanel::CopyFileToQL(const std::string& path, uint64_t size) {
 void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName) {
     // A new name beside the target; the target is replaced only by a file
     // that the tool delivered whole.
-    std::string temp = ".tamsel-XXXXXX";
-    int fd = mkstemp(&temp[0]);
+    std::string temp;
+    int fd = OpenBeside(localName, ".tamsel-", temp);
     if (fd < 0) return;
-    struct stat old;
-    mode_t mode;
-    if (stat(localName.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
+    fchmod(fd, ModeForReplacing(localName, 0666));
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         close(fd);
         unlink(temp.c_str());
         return;
     }
-    // One write to the file per 64 KB, not per block.
-    std::vector<char> streamBuffer(65536);
-    setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
     bool delivered = false;
     std::string command = FlopkitCommand(GetTheApp()->m_device, qlName);
     ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
     if (pipe) {
-        // Room for a whole floppy file where the system allows it: the tool
-        // writes on instead of waiting for every 64 KB to be taken.
-        if (fcntl(pipe->outRead, F_SETPIPE_SZ, 2 << 20) < 0) (void)fcntl(pipe->outRead, F_SETPIPE_SZ, 1 << 20);
-        bool written = true;
-        char block[512];
-        int n;
-        while ((n = PipeReadFully(block, 1, sizeof block, pipe)) > 0)
-            if (written && fwrite(block, 1, (size_t)n, out) != (size_t)n) written = false;
-        delivered = written && PipeExitStatus(pipe) == 0;
+        PipeWiden(pipe);
+        delivered = PipeCopyToFile(pipe, out) == 0 && PipeExitStatus(pipe) == 0;
         PipeClose(pipe);
     }
     if (fclose(out) != 0) delivered = false;

@@ -363,6 +363,32 @@ TEST(PipeExitStatus, GivesHowTheChildEndedOnceItsOutputHasEnded) {
     EXPECT_EQ(PipeExitStatus(nullptr), -1);
 }
 
+// The child's output reaches the file whole; a file that cannot take it (a
+// full disk) is an error, not a short copy.
+TEST(PipeCopyToFile, CopiesEveryByteAndTellsAFullDisk) {
+    std::string file = testenv::MakeScratchDir("copy") + "/out";
+    ChildPipe* pipe = PipeOpen(Sim({"bytes", "200000"}).c_str(), "r", nullptr);
+    ASSERT_NE(pipe, nullptr);
+    FILE* out = fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(PipeCopyToFile(pipe, out), 0);
+    EXPECT_EQ(PipeExitStatus(pipe), 0);
+    PipeClose(pipe);
+    ASSERT_EQ(fclose(out), 0);
+    ChildPipe* again = PipeOpen(Sim({"bytes", "200000"}).c_str(), "r", nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(testenv::ReadFile(file), ReadBytes(again));
+    PipeClose(again);
+
+    pipe = PipeOpen(Sim({"bytes", "200000"}).c_str(), "r", nullptr);
+    ASSERT_NE(pipe, nullptr);
+    FILE* full = fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(PipeCopyToFile(pipe, full), ENOSPC);
+    PipeClose(pipe);
+    fclose(full);
+}
+
 // The readers, mixed at random, must give exactly what one-byte reads give.
 class MixedReaders : public testing::TestWithParam<int> {};
 
