@@ -1,10 +1,20 @@
 #include "ReplaceFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+int MayReplace(const std::string& target) {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (access(target.c_str(), W_OK) != 0) return errno ? errno : EACCES;
+    return 0;
+}
 
 int OpenBeside(const std::string& target, const char* prefix, std::string& tempPath) {
     size_t slash = target.rfind('/');

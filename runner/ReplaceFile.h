@@ -7,6 +7,12 @@
 
 #include <sys/types.h>
 
+// Whether target may be replaced, as opening it for writing would tell: 0
+// when it does not exist yet or the user may write it, else the error number
+// (EISDIR for a directory, the access test's error, EACCES for a file the
+// user may not write). A file the user could not have written is left alone.
+int MayReplace(const std::string& target);
+
 // Makes the new file beside target (its name: prefix and six random
 // characters, in target's directory), close-on-exec; its descriptor, with
 // its name in tempPath, or -1 with errno.

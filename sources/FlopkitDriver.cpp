@@ -191,9 +191,8 @@ FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, co
     c.command = command;
     // What would keep the file from being replaced is found before the tool
     // runs, as when the file itself was opened for writing.
-    struct stat st;
-    if (stat(nativeFile.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || access(nativeFile.c_str(), W_OK) != 0)) {
-        c.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (int refused = MayReplace(nativeFile)) {
+        c.error = refused;
         c.errPath = nativeFile;
         return c;
     }
