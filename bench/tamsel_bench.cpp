@@ -8,11 +8,20 @@
 //   beside both, the same runs read through a pipe by a bare read/write loop.
 // Prints the median times, the ratios tamsel / direct (target 1.3 or less)
 // and the CPU time tamsel itself spends while a copy onto the image waits for
-// the tool. Needs a display (the copy shows its dialog).
+// the tool.
+// Then the host list on a directory of 20,000 entries: its fill, alone and
+// with the paint of the rows it shows, against the listing it comes from
+// (readdir, stat and sort of the same directory, done bare in the same run;
+// target 0.2 or less), the whole re-read against the same listing, and the
+// tamsel executable's time from its start to its mapped window in that
+// directory and in a directory of a few entries.
+// Needs a display (the copy shows its dialog).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +36,7 @@
 #include "MyFrame.h"
 #include "MyPanel.h"
 #include "MyQLGrid.h"
+#include "StartedProgram.h"
 
 // tamsel's application object as its tests have it: no start-up check, no
 // main window until asked for one.
@@ -36,11 +46,80 @@ namespace {
 
 const int kRounds = 21;
 const size_t kBytes = 1400000;
+const int kEntries = 20000;
+const int kListRounds = 9;
+const int kStartRounds = 5;
 
 double CpuSeconds() {
     struct rusage u;
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Files of a few bytes, one entry in a hundred a directory; false when the
+// directory cannot be filled.
+bool MakeBigDir(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0) return false;
+    for (int i = 0; i < kEntries; ++i) {
+        char name[64];
+        snprintf(name, sizeof name, "/entry-%05d%s", i, i % 100 ? ".txt" : "");
+        std::string path = dir + name;
+        if (i % 100 == 0) {
+            if (mkdir(path.c_str(), 0700) != 0) return false;
+            continue;
+        }
+        FILE* f = fopen(path.c_str(), "w");
+        if (!f) return false;
+        fprintf(f, "%d\n", i);
+        if (fclose(f) != 0) return false;
+    }
+    return true;
+}
+
+// The bare listing of the working directory, as the host list's rows come
+// from it: every entry read and stat'ed, then sorted in the list's order.
+size_t BareListing() {
+    std::vector<DirEntry> rows;
+    if (DIR* dir = opendir(".")) {
+        while (dirent* entry = readdir(dir)) {
+            struct stat st;
+            if (stat(entry->d_name, &st) != 0) continue;
+            DirEntry e;
+            e.name = entry->d_name;
+            e.size = (uint64_t)st.st_size;
+            e.date = st.st_mtime;
+            e.mode = (int)st.st_mode;
+            rows.push_back(std::move(e));
+        }
+        closedir(dir);
+    }
+    std::sort(rows.begin(), rows.end(), [](const DirEntry& a, const DirEntry& b) { return CompareEntries(&a, &b) < 0; });
+    return rows.size();
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+// Starts the tamsel executable in dir on the image and returns the seconds
+// until its window is mapped (-1 when it never is), then asks it to close.
+double ProgramStart(const std::string& dir, const std::string& image, const std::string& output) {
+    StartedProgram tamsel;
+    ProgramLaunch launch;
+    launch.path = TAMSEL_EXECUTABLE;
+    launch.args = {"tamsel", image};
+    launch.dir = dir;
+    launch.output = output;
+    double start = Now();
+    if (!tamsel.Start(launch)) return -1;
+    XWindowId window = tamsel.WaitForWindow("", 60, nullptr, 1);
+    double shown = window ? Now() - start : -1;
+    if (window) tamsel.RequestClose(window);
+    tamsel.WaitForExit(30);
+    return shown;
 }
 
 }  // namespace
@@ -131,8 +210,71 @@ int main(int argc, char** argv) {
     printf("CPU time of tamsel while it copies onto the image: %.1f ms of %.1f ms (%.0f%%)\n",
            cpuWaiting / kRounds * 1e3, wallWaiting / kRounds * 1e3, 100.0 * cpuWaiting / wallWaiting);
 
+    // The host list on a large directory.
+    std::string big = dir + "/big";
+    if (!MakeBigDir(big)) {
+        fprintf(stderr, "cannot fill %s\n", big.c_str());
+        return 2;
+    }
+    MyFileGrid* grid = panel->m_fileGrid;
+    grid->m_cwd = big;
+    grid->ReadDir();
+    if (grid->m_count != kEntries + 2 || grid->GetItemCount() != kEntries + 2) {
+        fprintf(stderr, "the host list has %d rows\n", grid->m_count);
+        return 3;
+    }
+    Settle();
+    std::vector<double> listings, reads, fills, fillsPainted;
+    for (int round = 0; round < kListRounds; ++round) {
+        double t0 = Now();
+        size_t n = BareListing();
+        listings.push_back(Now() - t0);
+        if (n != (size_t)kEntries + 2) {
+            fprintf(stderr, "the bare listing has %zu entries\n", n);
+            return 3;
+        }
+
+        t0 = Now();
+        grid->ReadDir();
+        grid->Update();
+        reads.push_back(Now() - t0);
+        Settle();
+
+        // The fill alone: the same rows shown again.
+        t0 = Now();
+        grid->FillRows();
+        fills.push_back(Now() - t0);
+        grid->Update();
+        fillsPainted.push_back(Now() - t0);
+        Settle();
+    }
+    grid->m_cwd = host;
+    grid->ReadDir();
+
     app->m_mainFrame->Destroy();
+    Settle();
     wxTheApp->OnExit();
+
+    std::vector<double> bigStarts, smallStarts;
+    for (int round = 0; round < kStartRounds; ++round) {
+        bigStarts.push_back(ProgramStart(big, image, dir + "/tamsel.out"));
+        smallStarts.push_back(ProgramStart(host, image, dir + "/tamsel.out"));
+    }
+
+    double l = Median(listings), r = Median(reads), f = Median(fills), fp = Median(fillsPainted);
+    printf("host list of %d entries, medians of %d rounds\n", kEntries + 2, kListRounds);
+    printf("  listing (readdir, stat, sort)   %8.2f ms\n", l * 1e3);
+    printf("  fill                            %8.3f ms   fill / listing   %.4f\n", f * 1e3, f / l);
+    printf("  fill and its paint              %8.3f ms   (fill + paint) / listing   %.3f (target 0.2 or less)\n",
+           fp * 1e3, fp / l);
+    printf("  ReadDir and its paint           %8.2f ms   ReadDir / listing   %.2f\n", r * 1e3, r / l);
+    double bs = Median(bigStarts), ss = Median(smallStarts);
+    printf("tamsel start to its mapped window, medians of %d starts\n", kStartRounds);
+    printf("  in %d entries                %8.1f ms\n", kEntries + 2, bs * 1e3);
+    printf("  in a directory of a few        %8.1f ms\n", ss * 1e3);
+
     wxEntryCleanup();
-    return RemoveTree(dir) ? 0 : 1;
+    bool failed = *std::min_element(bigStarts.begin(), bigStarts.end()) < 0 ||
+                  *std::min_element(smallStarts.begin(), smallStarts.end()) < 0;
+    return RemoveTree(dir) && !failed ? 0 : 1;
 }

@@ -40,7 +40,7 @@ std::string HostSizeText(uint64_t size) {
 
 int HostIcon(const DirEntry& e) { return IconOf(e.name, e.mode); }
 
-MyFileGrid::MyFileGrid(wxWindow* parent) : MyGrid(parent, ID_FILE_LIST), m_cwd(".") {}
+MyFileGrid::MyFileGrid(wxWindow* parent) : MyGrid(parent, ID_FILE_LIST), m_cwd("."), m_fillNow(0) {}
 
 MyFileGrid::~MyFileGrid() {}
 
@@ -55,8 +55,12 @@ void MyFileGrid::ReadDir() {
     MyApp* app = GetTheApp();
     if (app->m_mainFrame) app->m_mainFrame->SetStatusText(HostText(m_cwd), 1);
 
-    Freeze();
     ClearRows();
+    ReadListing();
+    FillRows();
+}
+
+void MyFileGrid::ReadListing() {
     if (DIR* dir = opendir(".")) {
         while (dirent* entry = readdir(dir)) {
             struct stat st;
@@ -69,12 +73,24 @@ void MyFileGrid::ReadDir() {
     // order is CompareEntries' all the same.
     std::sort(m_entries.get(), m_entries.get() + m_count,
               [](const DirEntry& a, const DirEntry& b) { return CompareEntries(&a, &b) < 0; });
-    time_t now = time(nullptr);
-    for (int i = 0; i < m_count; ++i) {
-        const DirEntry& e = m_entries[i];
-        ShowRow(i, HostIcon(e), HostSizeText(e.size), HostText(DateText(e.date, now, "(unknown)")));
-    }
-    Thaw();
+}
+
+void MyFileGrid::FillRows() {
+    m_fillNow = time(nullptr);
+    ShowRows();
+}
+
+wxString MyFileGrid::OnGetItemText(long item, long column) const {
+    if (column == 0 || item < 0 || item >= m_count) return MyGrid::OnGetItemText(item, column);
+    const DirEntry& e = m_entries[item];
+    if (column == 1) return HostSizeText(e.size);
+    if (column == 2) return HostText(DateText(e.date, m_fillNow, "(unknown)"));
+    return wxString();
+}
+
+int MyFileGrid::OnGetItemImage(long item) const {
+    if (item < 0 || item >= m_count) return -1;
+    return HostIcon(m_entries[item]);
 }
 
 void MyFileGrid::OnLeftDClick(wxMouseEvent&) {

@@ -2,6 +2,7 @@
 // and then by bytes, with sizes and dates; a double click enters a directory.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "MyGrid.h"
@@ -13,11 +14,24 @@ public:
 
     // Changes into m_cwd, takes the working directory as m_cwd and refills.
     void ReadDir();
+    // Shows the table's rows; their dates are told against the time of this
+    // fill.
+    void FillRows();
     void OnLeftDClick(wxMouseEvent& event);
 
     std::string m_cwd;  // bytes; empty when the working directory is unknown
 
+protected:
+    // The size, date and icon of a row, made from its record as it is drawn.
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
+
 private:
+    // Reads the working directory into the emptied table, in the rows' order.
+    void ReadListing();
+
+    time_t m_fillNow;
+
     wxDECLARE_EVENT_TABLE();
 };
 
