@@ -307,7 +307,7 @@ void MainFrame::OnAboutMenu(wxCommandEvent&) {
 }
 
 void MainFrame::OnExitMenu(wxCommandEvent&) {
-    if (OperationRunning()) return;
+    // Also during an operation: the close stops it (see OnClose).
     Close(false);
 }
 
@@ -321,13 +321,11 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     // Destroying the window now would delete both drivers under the running
-    // operation; it closes when the operation has ended.
+    // operation: it is stopped as "Abort" stops it, and the window closes
+    // when it has ended.
     m_closePending = true;
-    if (event.CanVeto()) {
-        event.Veto();
-        return;
-    }
     AbortOperation();
+    if (event.CanVeto()) event.Veto();
 }
 
 void MainFrame::AbortOperation() {
@@ -347,21 +345,28 @@ void MainFrame::BeginOperation() {
         m_buttonWasEnabled[side] = m_copyButtons[side]->IsEnabled();
         m_copyButtons[side]->Disable();
     }
-    if (wxMenuBar* bar = GetMenuBar())
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, false);
+    HoldMenuCommands(true);
 }
 
 void MainFrame::EndOperation() {
     if (m_operations == 0 || --m_operations > 0) return;
     for (int side = 0; side < 2; ++side) m_copyButtons[side]->Enable(m_buttonWasEnabled[side]);
-    if (wxMenuBar* bar = GetMenuBar())
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, true);
+    HoldMenuCommands(false);
     if (m_closePending) {
         m_closePending = false;
         // The window goes at the next idle time, after the handler that ran
         // the operation has returned.
         Close(true);
     }
+}
+
+void MainFrame::HoldMenuCommands(bool hold) {
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar) return;
+    // Exit stays: it is how a user stops the operation and leaves.
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+            if (item->GetId() != ID_MENU_EXIT) item->Enable(!hold);
 }
 
 OperationHold::OperationHold(MainFrame* frame) : m_frame(frame) {
