@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/html/helpctrl.h>
 #include <wx/layout.h>
 #include <wx/log.h>
@@ -72,6 +73,12 @@ const char* BuildCLibrary() {
 #endif
 }
 
+// A stored size may come from a larger display or a hand edit: no side is
+// larger than the display's.
+wxSize CutToDisplay(wxSize size) {
+    size.DecTo(wxGetDisplaySize());
+    return size;
+}
 
 }  // namespace
 
@@ -140,7 +147,7 @@ void MainFrame::BuildUI(int width, int height) {
     SetAutoLayout(true);
     SetTitle("korvel");
     m_statusBar = CreateStatusBar(2);
-    SetSize(width, height);
+    SetSize(CutToDisplay(wxSize(width, height)));
 
     // No tear-off style: here it adds a visible tear-off item.
     wxMenu* fileMenu = new wxMenu;
