@@ -22,6 +22,7 @@
 #include "ProgressDialog.h"
 #include "QxlFormatDialog.h"
 #include "Resources.h"
+#include "SettingPath.h"
 #include "SourceDriver.h"
 #include "ToolText.h"
 
@@ -111,6 +112,8 @@ MainFrame::MainFrame(wxWindow* parent, const char* title, int x, int y, int widt
     if (helpDir.empty()) wxGetEnv("KORVEL_HELP_DIR", &helpDir);
     if (helpDir.empty()) return;
     if (helpDir.EndsWith("\\")) helpDir.RemoveLast();
+    // The book's pages are read later, when the host pane may have moved.
+    helpDir = AbsoluteSettingPath(helpDir);
 
     m_help = new wxHtmlHelpController(wxHF_DEFAULTSTYLE);
     m_help->UseConfig(app->m_config, "");

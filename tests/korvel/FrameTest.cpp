@@ -110,6 +110,33 @@ TEST_F(FrameTest, HelpOpensTheMainPage) {
     }
 }
 
+// A relative help directory, from the setting or the environment, names the
+// book of the directory korvel started in, also once the host pane has moved.
+TEST_F(FrameTest, RelativeHelpDirectoryStaysTheOneOfTheStart) {
+    MakeBook();
+    MakeDir(m_host + "/help");
+    struct Case {
+        const char* name;
+        bool setting;
+    };
+    for (const Case& c : {Case{"setting", true}, Case{"environment", false}}) {
+        SCOPED_TRACE(c.name);
+        testenv::ScopedCwd start(m_dir);
+        Store store = {{"left", "0"}, {"right", "-1"}, {"Device", m_host}};
+        if (c.setting) store.push_back({"Help/Dir", "help"});
+        WriteStore(store);
+        testenv::ScopedEnv env("KORVEL_HELP_DIR", c.setting ? "" : "help");
+        Start();
+        ASSERT_EQ(testenv::CurrentDir(), m_host);
+        ASSERT_NE(frame->m_help, nullptr);
+        Menu(MainFrame::ID_MENU_HELP);
+        PumpEvents();
+        ASSERT_NE(frame->m_help->GetFrame(), nullptr);
+        EXPECT_EQ(frame->m_help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Fixture main");
+        Stop();
+    }
+}
+
 // The project's own book, where run-korvel.sh points korvel.
 TEST_F(FrameTest, ProjectsBookOpensOnItsMainPage) {
     WriteStore({{"left", "-1"}, {"right", "-1"}});
