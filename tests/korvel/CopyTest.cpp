@@ -78,11 +78,6 @@ protected:
             .File("tree/deeper/c", "sea")
             .Write(m_box);
     }
-    // Double-clicks a directory of the host pane, as the user moves there.
-    void EnterHostDir(PaneList* pane, const std::string& name) {
-        Select(pane, {name});
-        DoubleClick(pane);
-    }
 };
 
 class HostToolCopyTest : public CopyTest, public testing::WithParamInterface<int> {};
@@ -112,7 +107,7 @@ TEST_P(HostToolCopyTest, HostTreeIntoTheToolAndBack) {
     EXPECT_TRUE(Selected(Left()).empty());
 
     // Back, into an empty host directory.
-    EnterHostDir(Left(), "back");
+    EnterDir(Left(), "back");
     ASSERT_EQ(testenv::CurrentDir(), m_host + "/back");
     Select(Right(), {"a_txt", "tree"});
     EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_LEFT));

@@ -41,25 +41,12 @@ protected:
     static int Count(const Strings& cmds, const std::string& cmd) {
         return static_cast<int>(std::count(cmds.begin(), cmds.end(), cmd));
     }
-    // A directory with a floppy image "m.img" and a QXL.WIN file "box.win",
-    // each holding one file "in_" and the tag.
-    void MakeMedia(const std::string& dir, const std::string& tag) {
-        if (!testenv::Exists(dir)) MakeDir(dir);
-        ASSERT_EQ(floppy::Tool({dir + "/m.img", "-fhd", "TESTDISK"}), 0);
-        floppy::WriteMediumFile(dir + "/m.img", dir + ".src", "in_" + tag, tag);
-        Box().File("in_" + tag, tag).Write(dir + "/box.win");
-    }
     // The right pane onto this kind of source (or off it, when it shows it).
     void ToggleRight(int kind) {
         Options([kind](OptionsDialog* d) {
             ClickCheckBox(d->m_sourceBoxes[kind + 3]);
             ClickButton(d, wxID_OK);
         });
-    }
-    // The host pane into a directory of the one it shows.
-    void Enter(const std::string& name) {
-        Select(Left(), {name});
-        DoubleClick(Left());
     }
 };
 
@@ -85,13 +72,13 @@ TEST_P(RelativePathTest, PaneMadeLaterUsesTheStartsMedium) {
     WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", here}, {"QLfloppy", "m.img"}, {"QXLDev", "box.win"},
                 {"QXLMode", "1"}});
     Start();
-    Enter("host");
+    EnterDir(Left(), "host");
     ASSERT_EQ(testenv::CurrentDir(), m_host);
     ToggleRight(k.kind);
     ASSERT_NE(Right()->m_driver, nullptr);
     EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_start"}));
     EXPECT_EQ(Utf8(GetApp()->GetSourcePath(k.kind)), here + "/" + k.file);
-    for (const ModalSeen& seen : modal.Seen()) EXPECT_NE(seen.title, "Problem!") << seen.message;
+    ExpectNoProblemBox();
 }
 
 // A relative path confirmed in the options names the medium of the host
@@ -103,7 +90,7 @@ TEST_P(RelativePathTest, PathConfirmedInOptionsStaysTheOneNamed) {
     MakeMedia(m_host + "/two", "two");
     WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", m_host}, {"QXLMode", "1"}});
     Start();
-    Enter("one");
+    EnterDir(Left(), "one");
     Options([&](OptionsDialog* d) {
         ClickCheckBox(d->m_sourceBoxes[k.kind + 3]);
         (k.kind == SOURCE_FLOPPY ? d->m_floppyText : d->m_qxlText)->SetValue(k.file);
@@ -113,8 +100,8 @@ TEST_P(RelativePathTest, PathConfirmedInOptionsStaysTheOneNamed) {
     EXPECT_EQ(Utf8(GetApp()->GetSourcePath(k.kind)), named);
     EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_one"}));
 
-    Enter("..");
-    Enter("two");
+    EnterDir(Left(), "..");
+    EnterDir(Left(), "two");
     ASSERT_EQ(testenv::CurrentDir(), m_host + "/two");
     // The pane made again from the setting, and a command on its medium.
     ToggleRight(k.kind);
@@ -131,7 +118,7 @@ TEST_P(RelativePathTest, PathConfirmedInOptionsStaysTheOneNamed) {
         EXPECT_EQ(ReadBox(named).entries.count("made"), 1u);
         EXPECT_EQ(ReadBox(m_host + "/two/box.win").entries.size(), 1u);
     }
-    for (const ModalSeen& seen : modal.Seen()) EXPECT_NE(seen.title, "Problem!") << seen.message;
+    ExpectNoProblemBox();
     Stop();
     EXPECT_EQ(StoreValue(k.kind == SOURCE_FLOPPY ? "QLfloppy" : "QXLDev"), named);
 }
@@ -150,7 +137,7 @@ TEST_F(OptionsUseTest, RelativeHostDirectoryIsKeptAsTheOneNamed) {
     testenv::WriteFile(m_host + "/one/inner/here", "h");
     WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", m_host}});
     Start();
-    Enter("one");
+    EnterDir(Left(), "one");
     Options([](OptionsDialog* d) {
         d->m_nativeText->SetValue("inner");
         d->m_floppyText->SetValue("a:");

@@ -297,10 +297,10 @@ TEST_F(StartupTest, RelativeFloppyImageStaysTheOneOfTheStart) {
              AnswerText(modal, "made");
              Command(Right(), PaneList::ID_MKDIR);
          },
-         {"doc", "made"}},
+         {"in_ours", "made"}},
         {"Delete",
          [&] {
-             Select(Right(), {"doc"});
+             Select(Right(), {"in_ours"});
              Command(Right(), PaneList::ID_DELETE);
          },
          {}},
@@ -315,37 +315,34 @@ TEST_F(StartupTest, RelativeFloppyImageStaysTheOneOfTheStart) {
              Select(Left(), {"new.txt"});
              EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_RIGHT));
          },
-         {"doc", "new_txt"}},
+         {"in_ours", "new_txt"}},
         {"copy off the floppy",
          [&] {
-             Select(Right(), {"doc"});
+             Select(Right(), {"in_ours"});
              EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_LEFT));
-             EXPECT_EQ(testenv::ReadFile(m_host + "/doc"), "ours");
+             EXPECT_EQ(testenv::ReadFile(m_host + "/in.ours"), "ours");
          },
-         {"doc"}},
+         {"in_ours"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each start from the same directory, wherever the last one's host
         // pane went.
         testenv::ScopedCwd start(here);
-        unlink((m_host + "/doc").c_str());
+        unlink((m_host + "/in.ours").c_str());
         testenv::WriteFile(m_host + "/new.txt", "new");
-        for (const std::string& image : {ours, other}) {
-            ASSERT_EQ(floppy::Tool({image, "-fhd", "TESTDISK"}), 0);
-            floppy::WriteMediumFile(image, m_dir + "/doc.src", "doc", image == ours ? "ours" : "other");
-        }
+        MakeMedia(here, "ours");
+        MakeMedia(m_host, "other");
         WriteStore({{"left", "0"}, {"right", "1"}, {"Device", here}, {"QLfloppy", "m.img"}});
         Start();
-        EXPECT_EQ(Names(Right()), (Strings{".", "..", "doc"}));
-        Select(Left(), {"host"});
-        DoubleClick(Left());
+        EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_ours"}));
+        EnterDir(Left(), "host");
         ASSERT_EQ(testenv::CurrentDir(), m_host);
         c.act();
         EXPECT_EQ(floppy::MediumNames(ours), c.ourNames);
-        EXPECT_EQ(floppy::MediumNames(other), (Strings{"doc"}));
-        EXPECT_EQ(floppy::Output({other, "doc"}), "other");
-        for (const ModalSeen& seen : modal.Seen()) EXPECT_NE(seen.title, "Problem!") << seen.message;
+        EXPECT_EQ(floppy::MediumNames(other), (Strings{"in_other"}));
+        EXPECT_EQ(floppy::Output({other, "in_other"}), "other");
+        ExpectNoProblemBox();
         Stop();
         // Written back as the path it stood for.
         EXPECT_EQ(StoreValue("QLfloppy"), ours);
