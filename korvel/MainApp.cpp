@@ -9,6 +9,7 @@
 #include <wx/stdpaths.h>
 
 #include "MainFrame.h"
+#include "SettingPath.h"
 
 namespace {
 
@@ -109,9 +110,11 @@ void MainApp::LoadSettings() {
     m_leftKind = static_cast<short>(value);
     m_config->Read("right", &value, -1L);
     m_rightKind = static_cast<short>(value);
-    m_nativeDir = m_config->Read("Device", "/");
-    m_qxlFile = m_config->Read("QXLDev", "/tmp/qxl.win");
-    m_floppyDev = m_config->Read("QLfloppy", "a:");
+    // Taken against the directory korvel was started in, before the host
+    // pane moves away from it.
+    m_nativeDir = AbsoluteSettingPath(m_config->Read("Device", "/"));
+    m_qxlFile = AbsoluteSettingPath(m_config->Read("QXLDev", "/tmp/qxl.win"));
+    m_floppyDev = AbsoluteSettingPath(m_config->Read("QLfloppy", "a:"));
     m_helpDir = m_config->Read("Help/Dir", wxEmptyString);
     m_config->Read("QXLMode", &value, 0L);
     m_qxlMode = static_cast<short>(value);

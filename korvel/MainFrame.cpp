@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/html/helpctrl.h>
 #include <wx/layout.h>
 #include <wx/log.h>
@@ -21,6 +22,7 @@
 #include "ProgressDialog.h"
 #include "QxlFormatDialog.h"
 #include "Resources.h"
+#include "SettingPath.h"
 #include "SourceDriver.h"
 #include "ToolText.h"
 
@@ -72,6 +74,12 @@ const char* BuildCLibrary() {
 #endif
 }
 
+// A stored size may come from a larger display or a hand edit: no side is
+// larger than the display's.
+wxSize CutToDisplay(wxSize size) {
+    size.DecTo(wxGetDisplaySize());
+    return size;
+}
 
 }  // namespace
 
@@ -104,6 +112,8 @@ MainFrame::MainFrame(wxWindow* parent, const char* title, int x, int y, int widt
     if (helpDir.empty()) wxGetEnv("KORVEL_HELP_DIR", &helpDir);
     if (helpDir.empty()) return;
     if (helpDir.EndsWith("\\")) helpDir.RemoveLast();
+    // The book's pages are read later, when the host pane may have moved.
+    helpDir = AbsoluteSettingPath(helpDir);
 
     m_help = new wxHtmlHelpController(wxHF_DEFAULTSTYLE);
     m_help->UseConfig(app->m_config, "");
@@ -140,7 +150,7 @@ void MainFrame::BuildUI(int width, int height) {
     SetAutoLayout(true);
     SetTitle("korvel");
     m_statusBar = CreateStatusBar(2);
-    SetSize(width, height);
+    SetSize(CutToDisplay(wxSize(width, height)));
 
     // No tear-off style: here it adds a visible tear-off item.
     wxMenu* fileMenu = new wxMenu;
@@ -307,7 +317,7 @@ void MainFrame::OnAboutMenu(wxCommandEvent&) {
 }
 
 void MainFrame::OnExitMenu(wxCommandEvent&) {
-    if (OperationRunning()) return;
+    // Also during an operation: the close stops it (see OnClose).
     Close(false);
 }
 
@@ -321,13 +331,11 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     // Destroying the window now would delete both drivers under the running
-    // operation; it closes when the operation has ended.
+    // operation: it is stopped as "Abort" stops it, and the window closes
+    // when it has ended.
     m_closePending = true;
-    if (event.CanVeto()) {
-        event.Veto();
-        return;
-    }
     AbortOperation();
+    if (event.CanVeto()) event.Veto();
 }
 
 void MainFrame::AbortOperation() {
@@ -347,21 +355,28 @@ void MainFrame::BeginOperation() {
         m_buttonWasEnabled[side] = m_copyButtons[side]->IsEnabled();
         m_copyButtons[side]->Disable();
     }
-    if (wxMenuBar* bar = GetMenuBar())
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, false);
+    HoldMenuCommands(true);
 }
 
 void MainFrame::EndOperation() {
     if (m_operations == 0 || --m_operations > 0) return;
     for (int side = 0; side < 2; ++side) m_copyButtons[side]->Enable(m_buttonWasEnabled[side]);
-    if (wxMenuBar* bar = GetMenuBar())
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->EnableTop(i, true);
+    HoldMenuCommands(false);
     if (m_closePending) {
         m_closePending = false;
         // The window goes at the next idle time, after the handler that ran
         // the operation has returned.
         Close(true);
     }
+}
+
+void MainFrame::HoldMenuCommands(bool hold) {
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar) return;
+    // Exit stays: it is how a user stops the operation and leaves.
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+            if (item->GetId() != ID_MENU_EXIT) item->Enable(!hold);
 }
 
 OperationHold::OperationHold(MainFrame* frame) : m_frame(frame) {

@@ -45,9 +45,10 @@ public:
     // A copy or delete shows a progress dialog that yields to the event
     // loop between items; while one runs, no command may start another
     // operation on a driver, and the window must not close under it. The
-    // copy buttons and menus are disabled for that time, every command
-    // handler ignores its event, and a close request is put off until the
-    // operation has ended.
+    // copy buttons and every menu command but Exit are disabled for that
+    // time and every other command handler ignores its event. A close
+    // request or Exit stops the operation as "Abort" does (the item under
+    // way finishes), and the window closes once the operation has ended.
     bool OperationRunning() const { return m_operations > 0; }
     void BeginOperation();
     void EndOperation();
@@ -63,6 +64,9 @@ public:
 private:
     // Presses "Abort" of the running operation's progress dialog.
     void AbortOperation();
+    // Disables every menu command but Exit while an operation runs, and
+    // enables them again.
+    void HoldMenuCommands(bool hold);
 
     wxImageList* m_images;
     int m_operations;

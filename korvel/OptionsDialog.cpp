@@ -12,6 +12,7 @@
 
 #include "FormatDialogLayout.h"
 #include "MainApp.h"
+#include "SettingPath.h"
 #include "SourceEntry.h"
 
 namespace {
@@ -273,9 +274,11 @@ void OptionsDialog::OnOK(wxCommandEvent&) {
     app->SetLeftKind(left);
     app->SetRightKind(right);
     app->SetQxlMode(static_cast<short>(m_modeBox->GetSelection()));
-    app->SetNativeDir(m_nativeText->GetValue());
-    app->SetFloppyDev(m_floppyText->GetValue());
-    app->SetQxlFile(m_qxlText->GetValue());
+    // Against the working directory of now, the host pane's: the paths are
+    // used again after the pane has moved on.
+    app->SetNativeDir(AbsoluteSettingPath(m_nativeText->GetValue()));
+    app->SetFloppyDev(AbsoluteSettingPath(m_floppyText->GetValue()));
+    app->SetQxlFile(AbsoluteSettingPath(m_qxlText->GetValue()));
     EndModal(wxID_OK);
 }
 

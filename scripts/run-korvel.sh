@@ -6,17 +6,18 @@
 #                                       stand-ins for the two tools
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
-bash scripts/install-deps.sh
-cmake -S . -B build >/dev/null
+# Built in the repository, started in the directory this was called from:
+# a relative path in the settings means what it means there.
+bash "$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$top/build" >/dev/null
 help_dir=${KORVEL_HELP_DIR:-$top/resources/help}
 
 if [ "${1:-}" != "--demo" ]; then
-  cmake --build build -j "$(nproc)" --target korvel
-  KORVEL_HELP_DIR=$help_dir exec build/korvel/korvel "$@"
+  cmake --build "$top/build" -j "$(nproc)" --target korvel
+  KORVEL_HELP_DIR=$help_dir exec "$top/build/korvel/korvel" "$@"
 fi
 
-cmake --build build -j "$(nproc)" --target korvel flopkit_double volkit_double
+cmake --build "$top/build" -j "$(nproc)" --target korvel flopkit_double volkit_double
 doubles=$top/build/doubles
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -57,4 +58,4 @@ Everything lives in $scratch
 (settings included) and is removed when korvel ends.
 EOF
 
-XDG_CONFIG_HOME=$scratch/config PATH=$doubles:$PATH KORVEL_HELP_DIR=$help_dir build/korvel/korvel
+XDG_CONFIG_HOME=$scratch/config PATH=$doubles:$PATH KORVEL_HELP_DIR=$help_dir "$top/build/korvel/korvel"

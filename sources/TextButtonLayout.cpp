@@ -1,7 +1,17 @@
 #include "TextButtonLayout.h"
 
+#include <algorithm>
+
 #include <wx/layout.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
+
+namespace {
+
+// Between the text, the button and the panel's edges.
+const int kMargin = 10;
+
+}  // namespace
 
 void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button) {
     wxLayoutConstraints* c = new wxLayoutConstraints;
@@ -13,15 +23,22 @@ void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxW
 
     c = new wxLayoutConstraints;
     c->centreX.SameAs(panel, wxCentreX);
-    c->bottom.SameAs(panel, wxBottom, 10);
+    c->bottom.SameAs(panel, wxBottom, kMargin);
     c->width.AsIs();
     c->height.AsIs();
     button->SetConstraints(c);
 
     c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.SameAs(panel, wxTop, 10);
-    c->bottom.SameAs(button, wxTop, 10);
+    c->left.SameAs(panel, wxLeft, kMargin);
+    c->right.SameAs(panel, wxRight, kMargin);
+    c->top.SameAs(panel, wxTop, kMargin);
+    c->bottom.SameAs(button, wxTop, kMargin);
     text->SetConstraints(c);
+}
+
+wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button) {
+    // One character of one line, with the control's own frame around it.
+    wxSize line = text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight());
+    wxSize press = button->GetBestSize();
+    return wxSize(kMargin + std::max(line.x, press.x) + kMargin, kMargin + line.y + kMargin + press.y + kMargin);
 }

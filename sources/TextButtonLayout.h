@@ -3,7 +3,14 @@
 // centred button 10 px over the panel's bottom.
 #pragma once
 
+#include <wx/gdicmn.h>
+
+class wxTextCtrl;
 class wxWindow;
 
 // Sets the layout constraints of the three; the window lays them out.
 void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button);
+
+// The smallest client area in which that layout keeps its margins, holds
+// the button whole and shows one line of the text control's font.
+wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button);

@@ -19,7 +19,6 @@ namespace {
 // Lines longer than this end the view, as the reader's buffer holds no more.
 const size_t kLongestLine = 255;
 
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(TextViewDialog, wxDialog)
@@ -66,6 +65,12 @@ TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const st
     wxDisplaySize(&displayW, &displayH);
     width = std::min(width, displayW * 8 / 10);
     height = std::min(height, displayH * 8 / 10);
+    // Never smaller than the button and one line: a short or empty text
+    // would squeeze the button out of the window, also by a user's resize.
+    wxSize least = ClientToWindowSize(LeastTextOverButtonClientSize(text, ok));
+    SetMinSize(least);
+    width = std::max(width, least.x);
+    height = std::max(height, least.y);
     SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
 
     LayOutTextOverButton(this, panel, text, ok);

@@ -199,6 +199,43 @@ TEST_F(SettingsTest, PathsWithDollarsAndBlanksComeBackAsWritten) {
     EXPECT_EQ(app->GetFloppyDev(), " %KORVEL_SOME_VAR% ");
 }
 
+// Read at the start, a relative path that names a file or directory is
+// taken against the directory korvel starts in (the host pane moves away
+// from it); one that names nothing, such as a device name, stays as stored.
+TEST_F(SettingsTest, RelativePathsOfSomethingAreTakenAgainstTheStartDirectory) {
+    std::string dir = MakeScratchDir("start");
+    ASSERT_EQ(mkdir((dir + "/host").c_str(), 0700), 0);
+    WriteFile(dir + "/m.img", "m");
+    WriteFile(dir + "/box.win", "b");
+    testenv::ScopedCwd start(dir);
+    const std::string here = testenv::CurrentDir();
+    struct Case {
+        const char* device;
+        const char* floppy;
+        const char* qxl;
+        std::string device2, floppy2, qxl2;  // as read
+    };
+    const Case cases[] = {
+        {"host", "m.img", "box.win", here + "/host", here + "/m.img", here + "/box.win"},
+        {"./host", "a:", "none.win", here + "/host", "a:", "none.win"},
+    };
+    MainApp* app = GetApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        WriteFile(m_file, std::string("Device=") + c.device + "\nQLfloppy=" + c.floppy + "\nQXLDev=" + c.qxl + "\n");
+        app->LoadSettings();
+        EXPECT_EQ(std::string(app->GetNativeDir().utf8_str()), c.device2);
+        EXPECT_EQ(std::string(app->GetFloppyDev().utf8_str()), c.floppy2);
+        EXPECT_EQ(std::string(app->GetQxlFile().utf8_str()), c.qxl2);
+        // Written back as the paths they stood for.
+        app->SaveSettings();
+        std::string text = ReadFile(m_file);
+        EXPECT_NE(text.find("Device=" + c.device2 + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("QLfloppy=" + c.floppy2 + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("QXLDev=" + c.qxl2 + "\n"), std::string::npos) << text;
+    }
+}
+
 // A face chosen in the options dialog comes back, whatever its family.
 TEST_F(SettingsTest, ChosenFaceSurvivesARestart) {
     MainApp* app = GetApp();

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -31,6 +35,50 @@ wxSize Caps() {
     wxDisplaySize(&w, &h);
     return wxSize(w * 8 / 10, h * 8 / 10);
 }
+
+// The text control's height when it shows one line of its font.
+int OneLineHigh(wxTextCtrl* text) {
+    return text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight()).y;
+}
+
+// The smallest view that keeps the layout's 10-pixel margins around the
+// whole "OK" button and a text control one line high.
+wxSize LeastView(wxDialog* dlg) {
+    wxTextCtrl* text = TextOf(dlg);
+    wxSize ok = dlg->FindWindow(5001)->GetBestSize();
+    int width = 10 + std::max(ok.x, text->GetSizeFromTextSize(text->GetCharWidth(), -1).x) + 10;
+    int height = 10 + OneLineHigh(text) + 10 + ok.y + 10;
+    return dlg->ClientToWindowSize(wxSize(width, height));
+}
+
+// What the toolkit writes on the terminal meanwhile (its warnings and
+// criticals go to standard error).
+class ToolkitOutput {
+public:
+    ToolkitOutput() : m_file(MakeScratchDir("stderr") + "/out") {
+        fflush(stderr);
+        m_saved = dup(2);
+        int fd = open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~ToolkitOutput() { Restore(); }
+    std::string Text() {
+        Restore();
+        return testenv::ReadFile(m_file);
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0) return;
+        fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+    std::string m_file;
+    int m_saved = -1;
+};
 
 struct SizeCase {
     const char* what;
@@ -72,7 +120,9 @@ TEST_P(TextViewSizeTest, SizedToTheShownText) {
     EXPECT_EQ(text->GetValue(), wxString::FromUTF8(c.shown)) << c.what;
     int w = std::min(text->GetCharWidth() * c.longest + 64, Caps().x);
     int h = std::min(text->GetCharHeight() * c.lines + 72, Caps().y);
-    EXPECT_EQ(dlg->GetSize(), wxSize(w, h)) << c.what;
+    // Never below what the button and one line need.
+    wxSize least = LeastView(dlg);
+    EXPECT_EQ(dlg->GetSize(), wxSize(std::max(w, least.x), std::max(h, least.y))) << c.what;
     dlg->Destroy();
 }
 
@@ -95,7 +145,10 @@ TEST_F(TextViewDialogTest, MissingFileGivesEmptySmallView) {
     auto* dlg = new TextViewDialog(nullptr, "none", MakeScratchDir("view") + "/absent", true);
     ASSERT_NE(TextOf(dlg), nullptr);
     EXPECT_EQ(TextOf(dlg)->GetValue(), "");
-    EXPECT_EQ(dlg->GetSize(), wxSize(64, 72));
+    // 64 x 72 would not hold the button: the view is as small as it can be.
+    EXPECT_EQ(dlg->GetSize(), LeastView(dlg));
+    EXPECT_GT(dlg->GetSize().x, 64);
+    EXPECT_GT(dlg->GetSize().y, 72);
     dlg->Close(false);
 }
 
@@ -173,6 +226,65 @@ TEST_F(TextViewDialogTest, LayoutFollowsResize) {
     ExpectLayout(dlg);
     dlg->Close(false);
 }
+
+// The button whole inside the window and the text a line high: nothing the
+// toolkit would have to squeeze (it says so on the terminal when it must).
+void ExpectRoomForButtonAndLine(TextViewDialog* dlg) {
+    wxTextCtrl* text = TextOf(dlg);
+    wxWindow* ok = dlg->FindWindow(5001);
+    wxRect client(wxPoint(0, 0), dlg->GetClientSize());
+    EXPECT_EQ(ok->GetSize(), ok->GetBestSize());
+    EXPECT_TRUE(client.Contains(ok->GetRect())) << ok->GetRect().x << "," << ok->GetRect().y;
+    EXPECT_GE(text->GetSize().y, OneLineHigh(text));
+    EXPECT_GE(text->GetSize().y, text->GetCharHeight());
+    EXPECT_GT(text->GetSize().x, 0);
+}
+
+// An empty view: a file whose read failed, or an empty one (what Info
+// shows of a tool that has ended).
+struct EmptyCase {
+    const char* what;
+    const char* content;  // null: the file is missing
+    int pointSize;        // of the fixed font; 0 for the application's own
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.what; }
+
+class EmptyTextViewTest : public GuiTest, public testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyTextViewTest, HoldsItsButtonAndOneLine) {
+    const EmptyCase& c = GetParam();
+    wxFont saved = GetApp()->GetFixedFont();
+    if (c.pointSize) {
+        wxFont font = saved;
+        font.SetPointSize(c.pointSize);
+        GetApp()->SetFixedFont(font);
+    }
+    std::string file = MakeScratchDir("view") + "/small";
+    if (c.content) WriteFile(file, c.content);
+    ToolkitOutput terminal;
+    auto* dlg = new TextViewDialog(nullptr, "small", file, false);
+    dlg->Show(true);
+    PumpEvents();
+    ExpectRoomForButtonAndLine(dlg);
+    ExpectLayout(dlg);
+    // A user's shrink stops where the button and the line still fit.
+    dlg->SetSize(40, 40);
+    dlg->SendSizeEvent();
+    PumpEvents();
+    ExpectRoomForButtonAndLine(dlg);
+    ExpectLayout(dlg);
+    dlg->Close(false);
+    PumpEvents();
+    std::string said = terminal.Text();
+    EXPECT_EQ(said.find("-WARNING"), std::string::npos) << said;
+    EXPECT_EQ(said.find("-CRITICAL"), std::string::npos) << said;
+    GetApp()->SetFixedFont(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyTextViewTest,
+                         testing::Values(EmptyCase{"missing file", nullptr, 0}, EmptyCase{"empty file", "", 0},
+                                         EmptyCase{"missing file in a large font", nullptr, 36}));
 
 // How a view ends: modal or not, by its "OK" or by the window frame.
 enum CloseWay { MODAL_OK, MODAL_FRAME, MODELESS_OK, MODELESS_FRAME };

@@ -1,8 +1,10 @@
 // The copy buttons: every direction the panes allow, trees included, checked
 // on the doubles' media and byte for byte on disk; and what the window does
 // with events that arrive while a copy runs.
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -76,11 +78,6 @@ protected:
             .File("tree/deeper/c", "sea")
             .Write(m_box);
     }
-    // Double-clicks a directory of the host pane, as the user moves there.
-    void EnterHostDir(PaneList* pane, const std::string& name) {
-        Select(pane, {name});
-        DoubleClick(pane);
-    }
 };
 
 class HostToolCopyTest : public CopyTest, public testing::WithParamInterface<int> {};
@@ -110,7 +107,7 @@ TEST_P(HostToolCopyTest, HostTreeIntoTheToolAndBack) {
     EXPECT_TRUE(Selected(Left()).empty());
 
     // Back, into an empty host directory.
-    EnterHostDir(Left(), "back");
+    EnterDir(Left(), "back");
     ASSERT_EQ(testenv::CurrentDir(), m_host + "/back");
     Select(Right(), {"a_txt", "tree"});
     EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_LEFT));
@@ -208,9 +205,21 @@ TEST_F(CopyTest, TwoHostPanesCopyNothing) {
     EXPECT_TRUE(Selected(Left()).empty());
 }
 
+// The menu commands held off while a copy or delete runs: all but Exit.
+const int kHeldMenuCommands[] = {MainFrame::ID_MENU_ABOUT, MainFrame::ID_MENU_HELP, MainFrame::ID_MENU_NEW_QXL,
+                                 MainFrame::ID_MENU_OPTIONS};
+
+// Whether the menu commands are on: true when every one of them is, false
+// when none is.
+bool MenuCommandsOn(MainFrame* f) {
+    int on = 0;
+    for (int id : kHeldMenuCommands) on += f->GetMenuBar()->IsEnabled(id) ? 1 : 0;
+    EXPECT_TRUE(on == 0 || on == 4) << on;
+    return on == 4;
+}
+
 // While a copy runs its dialog lets events through: a copy click, a double
-// click, pop-up commands and menus do nothing, and a close request waits for
-// the copy to end.
+// click, pop-up commands and menus do nothing; Exit stays on.
 TEST_F(CopyTest, EventsDuringACopyAreHeldOff) {
     MakeDir(m_host + "/tree");
     testenv::WriteFile(m_host + "/tree/in", "in");
@@ -226,9 +235,8 @@ TEST_F(CopyTest, EventsDuringACopyAreHeldOff) {
 
     struct During {
         bool ran = false;
-        bool buttons = true, menus = true;
+        bool buttons = true, menus = true, exitMenu = false;
         int progressShown = 0;
-        bool closePending = false;
         std::string cwd;
     } during;
     MainFrame* f = frame;
@@ -237,7 +245,8 @@ TEST_F(CopyTest, EventsDuringACopyAreHeldOff) {
     wxTheApp->CallAfter([&] {
         during.ran = true;
         during.buttons = f->m_copyButtons[0]->IsEnabled() || f->m_copyButtons[1]->IsEnabled();
-        during.menus = f->GetMenuBar()->IsEnabledTop(0) || f->GetMenuBar()->IsEnabledTop(1);
+        during.menus = MenuCommandsOn(f);
+        during.exitMenu = f->GetMenuBar()->IsEnabledTop(0) && f->GetMenuBar()->IsEnabled(MainFrame::ID_MENU_EXIT);
         ClickButton(f, MainFrame::ID_COPY_RIGHT);
         ClickButton(f, MainFrame::ID_COPY_LEFT);
         DoubleClick(left);
@@ -246,13 +255,10 @@ TEST_F(CopyTest, EventsDuringACopyAreHeldOff) {
             Command(right, id);
         wxMouseEvent press(wxEVT_RIGHT_DOWN);
         right->GetEventHandler()->ProcessEvent(press);
-        for (int id : {MainFrame::ID_MENU_ABOUT, MainFrame::ID_MENU_HELP, MainFrame::ID_MENU_NEW_QXL,
-                       MainFrame::ID_MENU_OPTIONS, MainFrame::ID_MENU_EXIT}) {
+        for (int id : kHeldMenuCommands) {
             wxCommandEvent menu(wxEVT_MENU, id);
             f->GetEventHandler()->ProcessEvent(menu);
         }
-        EXPECT_FALSE(f->Close(false));
-        during.closePending = f->ClosePending();
         during.cwd = testenv::CurrentDir();
         for (wxWindow* w : wxTopLevelWindows)
             if (dynamic_cast<ProgressDialog*>(w) && w->IsShown()) ++during.progressShown;
@@ -262,20 +268,92 @@ TEST_F(CopyTest, EventsDuringACopyAreHeldOff) {
     EXPECT_TRUE(during.ran);
     EXPECT_FALSE(during.buttons);
     EXPECT_FALSE(during.menus);
+    EXPECT_TRUE(during.exitMenu);
     EXPECT_EQ(during.progressShown, 1);
-    EXPECT_TRUE(during.closePending);
     EXPECT_EQ(during.cwd, m_host);
     EXPECT_TRUE(modal.Seen().empty());
     EXPECT_EQ(FloppyNames(), (Strings{"old", "tree", "tree_in", "z_txt"}));
     EXPECT_EQ(FloppyData("z_txt"), "zed");
     EXPECT_EQ(FloppyData("old"), "keep me");
+    EXPECT_TRUE(MenuCommandsOn(frame));
+}
 
-    // The close that waited: the window goes once the copy has ended.
-    PumpEvents();
-    EXPECT_EQ(GetApp()->m_frame, nullptr);
-    frame = nullptr;
-    GetApp()->OnExit();
-    EXPECT_EQ(StoreValue("Width"), "550");
+// Runs a function in the first yield of a running operation whose progress
+// dialog shows this item: the operation's own yields send the idle event
+// that it waits for.
+class AtItem {
+public:
+    AtItem(const wxString& item, std::function<void()> act) : m_item(item), m_act(std::move(act)) {
+        wxTheApp->Bind(wxEVT_IDLE, &AtItem::OnIdle, this);
+    }
+    ~AtItem() { wxTheApp->Unbind(wxEVT_IDLE, &AtItem::OnIdle, this); }
+    bool Done() const { return m_done; }
+
+private:
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        if (m_done) return;
+        for (wxWindow* w : wxTopLevelWindows) {
+            ProgressDialog* progress = dynamic_cast<ProgressDialog*>(w);
+            if (progress && !progress->IsBeingDeleted() && progress->m_item->GetLabel() == m_item) {
+                m_done = true;
+                m_act();
+                return;
+            }
+        }
+    }
+    wxString m_item;
+    std::function<void()> m_act;
+    bool m_done = false;
+};
+
+// A close request or Exit in the middle of a long copy (each file a second
+// of the tool's) stops it as "Abort" does: the item under way finishes, no
+// further one starts, the window closes once the copy has ended and the
+// settings are written.
+TEST_F(CopyTest, CloseDuringACopyStopsItAfterTheItemUnderWay) {
+    struct Case {
+        const char* name;
+        std::function<void(MainFrame*)> close;
+    };
+    const Case cases[] = {
+        {"close box", [](MainFrame* f) { f->Close(false); }},
+        {"Exit", [](MainFrame* f) {
+             wxCommandEvent exit(wxEVT_MENU, MainFrame::ID_MENU_EXIT);
+             f->GetEventHandler()->ProcessEvent(exit);
+         }},
+    };
+    Strings all;
+    for (const char* n : {"f1", "f2", "f3", "f4", "f5", "f6"}) {
+        testenv::WriteFile(m_host + "/" + n, n);
+        all.push_back(n);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeImage();
+        WriteStore(HostAnd(SOURCE_FLOPPY));
+        Start();
+        Select(Left(), all);
+        testenv::ScopedEnv slow("FLOPKIT_HANG", "1");
+        MainFrame* f = frame;
+        bool aliveAfterClose = false;
+        AtItem third("f3", [&] {
+            c.close(f);
+            aliveAfterClose = GetApp()->m_frame == f;
+        });
+        EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_RIGHT));
+        EXPECT_TRUE(third.Done());
+        // The copy ran on to its end under the window.
+        EXPECT_TRUE(aliveAfterClose);
+        EXPECT_TRUE(modal.Seen().empty());
+        EXPECT_EQ(FloppyNames(), (Strings{"f1", "f2"}));
+        PumpEvents();
+        EXPECT_EQ(GetApp()->m_frame, nullptr);
+        frame = nullptr;
+        GetApp()->OnExit();
+        EXPECT_EQ(StoreValue("Width"), "550");
+        EXPECT_EQ(StoreValue("QLfloppy"), m_image);
+    }
 }
 
 // After a copy, also one that ends in its error box, the buttons and menus
@@ -298,8 +376,7 @@ TEST_F(CopyTest, ControlsComeBackAfterTheErrorBox) {
     EXPECT_FALSE(frame->OperationRunning());
     EXPECT_TRUE(frame->m_copyButtons[0]->IsEnabled());
     EXPECT_TRUE(frame->m_copyButtons[1]->IsEnabled());
-    EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(0));
-    EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(1));
+    EXPECT_TRUE(MenuCommandsOn(frame));
 }
 
 // A close that cannot be refused stops the copy like "Abort" and closes the

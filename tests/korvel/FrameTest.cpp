@@ -110,6 +110,33 @@ TEST_F(FrameTest, HelpOpensTheMainPage) {
     }
 }
 
+// A relative help directory, from the setting or the environment, names the
+// book of the directory korvel started in, also once the host pane has moved.
+TEST_F(FrameTest, RelativeHelpDirectoryStaysTheOneOfTheStart) {
+    MakeBook();
+    MakeDir(m_host + "/help");
+    struct Case {
+        const char* name;
+        bool setting;
+    };
+    for (const Case& c : {Case{"setting", true}, Case{"environment", false}}) {
+        SCOPED_TRACE(c.name);
+        testenv::ScopedCwd start(m_dir);
+        Store store = {{"left", "0"}, {"right", "-1"}, {"Device", m_host}};
+        if (c.setting) store.push_back({"Help/Dir", "help"});
+        WriteStore(store);
+        testenv::ScopedEnv env("KORVEL_HELP_DIR", c.setting ? "" : "help");
+        Start();
+        ASSERT_EQ(testenv::CurrentDir(), m_host);
+        ASSERT_NE(frame->m_help, nullptr);
+        Menu(MainFrame::ID_MENU_HELP);
+        PumpEvents();
+        ASSERT_NE(frame->m_help->GetFrame(), nullptr);
+        EXPECT_EQ(frame->m_help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Fixture main");
+        Stop();
+    }
+}
+
 // The project's own book, where run-korvel.sh points korvel.
 TEST_F(FrameTest, ProjectsBookOpensOnItsMainPage) {
     WriteStore({{"left", "-1"}, {"right", "-1"}});
@@ -277,6 +304,40 @@ TEST_F(FrameTest, ExitAndCloseBoxStoreTheSize) {
         Start();
         EXPECT_EQ(frame->GetSize(), c.size);
         Stop();
+    }
+}
+
+// A stored size larger than the display (a hand edit, or a size stored on
+// a larger display) opens a window cut to the display; the size written back
+// is the window's own.
+TEST_F(FrameTest, StoredSizeLargerThanTheDisplayIsCutToIt) {
+    const wxSize display = wxGetDisplaySize();
+    const std::string wide = std::to_string(display.x), high = std::to_string(display.y);
+    const std::string wider = std::to_string(display.x + 1), higher = std::to_string(display.y + 1);
+    struct Case {
+        std::string width, height;
+        wxSize opens;
+    };
+    const Case cases[] = {
+        {"999999999", "999999999", display},
+        {"999999999", "400", wxSize(display.x, 400)},
+        {"600", "999999999", wxSize(600, display.y)},
+        {wider, higher, display},
+        {wide, high, display},
+        {"640", "480", wxSize(640, 480)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width + " x " + c.height);
+        WriteStore({{"left", "-1"}, {"right", "-1"}, {"Width", c.width}, {"Height", c.height}});
+        Start();
+        EXPECT_EQ(frame->GetSize(), c.opens);
+        wxRect area = frame->GetScreenRect();
+        EXPECT_LE(area.width, display.x);
+        EXPECT_LE(area.height, display.y);
+        wxSize real = frame->GetSize();
+        Stop();
+        EXPECT_EQ(StoreValue("Width"), std::to_string(real.x));
+        EXPECT_EQ(StoreValue("Height"), std::to_string(real.y));
     }
 }
 

@@ -161,6 +161,17 @@ Strings KorvelTest::FloppyNames() {
     return names;
 }
 
+void KorvelTest::MakeMedia(const std::string& dir, const std::string& tag) {
+    if (!testenv::Exists(dir)) MakeDir(dir);
+    ASSERT_EQ(floppy::Tool({dir + "/m.img", "-fhd", "TESTDISK"}), 0);
+    floppy::WriteMediumFile(dir + "/m.img", m_dir + "/media-src." + std::to_string(++m_files), "in_" + tag, tag);
+    Box().File("in_" + tag, tag).Write(dir + "/box.win");
+}
+
+void KorvelTest::ExpectNoProblemBox() {
+    for (const ModalSeen& seen : modal.Seen()) EXPECT_NE(seen.title, "Problem!") << seen.message;
+}
+
 void AnswerText(ModalRecorder& modal, const std::string& text) {
     modal.Run([text](wxDialog* d) {
         wxTextEntryDialog* entry = dynamic_cast<wxTextEntryDialog*>(d);
@@ -221,6 +232,11 @@ void DoubleClick(PaneList* pane) {
     wxMouseEvent ev(wxEVT_LEFT_DCLICK);
     ev.SetEventObject(pane);
     pane->GetEventHandler()->ProcessEvent(ev);
+}
+
+void EnterDir(PaneList* pane, const std::string& name) {
+    Select(pane, {name});
+    DoubleClick(pane);
 }
 
 void Command(PaneList* pane, int id) {

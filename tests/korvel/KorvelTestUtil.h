@@ -52,6 +52,12 @@ protected:
     void FloppyDir(const std::string& qlName);
     std::string FloppyData(const std::string& qlName);
     Strings FloppyNames();
+    // A directory (made when missing) with a floppy image "m.img" and a
+    // QXL.WIN file "box.win", each holding one file "in_" and the tag, whose
+    // bytes are the tag.
+    void MakeMedia(const std::string& dir, const std::string& tag);
+    // No error box was shown.
+    void ExpectNoProblemBox();
 
     MainFrame* frame = nullptr;
     std::string m_dir;     // scratch area
@@ -80,6 +86,8 @@ void Select(PaneList* pane, const Strings& names);
 Strings Selected(PaneList* pane);
 // Sends the events a user's gesture sends.
 void DoubleClick(PaneList* pane);
+// Enters a directory of the pane, as a double click on its row does.
+void EnterDir(PaneList* pane, const std::string& name);
 void Command(PaneList* pane, int id);
 bool Click(MainFrame* frame, int id);
 

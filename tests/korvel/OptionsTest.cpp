@@ -11,6 +11,7 @@
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include "FloppyImage.h"
 #include "KorvelTestUtil.h"
 #include "MainApp.h"
 #include "MainFrame.h"
@@ -40,7 +41,116 @@ protected:
     static int Count(const Strings& cmds, const std::string& cmd) {
         return static_cast<int>(std::count(cmds.begin(), cmds.end(), cmd));
     }
+    // The right pane onto this kind of source (or off it, when it shows it).
+    void ToggleRight(int kind) {
+        Options([kind](OptionsDialog* d) {
+            ClickCheckBox(d->m_sourceBoxes[kind + 3]);
+            ClickButton(d, wxID_OK);
+        });
+    }
 };
+
+struct ToolKind {
+    int kind;
+    const char* file;  // of MakeMedia
+};
+
+void PrintTo(const ToolKind& k, std::ostream* os) { *os << k.file; }
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+class RelativePathTest : public OptionsUseTest, public testing::WithParamInterface<ToolKind> {};
+
+// A relative path in the settings at the start names the medium of the
+// directory korvel started in, also when its pane is made only after the
+// host pane has entered a directory with another medium of that name.
+TEST_P(RelativePathTest, PaneMadeLaterUsesTheStartsMedium) {
+    const ToolKind& k = GetParam();
+    const std::string here = testenv::CurrentDir();
+    MakeMedia(here, "start");
+    MakeMedia(m_host, "other");
+    WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", here}, {"QLfloppy", "m.img"}, {"QXLDev", "box.win"},
+                {"QXLMode", "1"}});
+    Start();
+    EnterDir(Left(), "host");
+    ASSERT_EQ(testenv::CurrentDir(), m_host);
+    ToggleRight(k.kind);
+    ASSERT_NE(Right()->m_driver, nullptr);
+    EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_start"}));
+    EXPECT_EQ(Utf8(GetApp()->GetSourcePath(k.kind)), here + "/" + k.file);
+    ExpectNoProblemBox();
+}
+
+// A relative path confirmed in the options names the medium of the host
+// pane's directory then; a later use finds that medium after the pane has
+// moved on, and the settings keep it.
+TEST_P(RelativePathTest, PathConfirmedInOptionsStaysTheOneNamed) {
+    const ToolKind& k = GetParam();
+    MakeMedia(m_host + "/one", "one");
+    MakeMedia(m_host + "/two", "two");
+    WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", m_host}, {"QXLMode", "1"}});
+    Start();
+    EnterDir(Left(), "one");
+    Options([&](OptionsDialog* d) {
+        ClickCheckBox(d->m_sourceBoxes[k.kind + 3]);
+        (k.kind == SOURCE_FLOPPY ? d->m_floppyText : d->m_qxlText)->SetValue(k.file);
+        ClickButton(d, wxID_OK);
+    });
+    const std::string named = m_host + "/one/" + k.file;
+    EXPECT_EQ(Utf8(GetApp()->GetSourcePath(k.kind)), named);
+    EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_one"}));
+
+    EnterDir(Left(), "..");
+    EnterDir(Left(), "two");
+    ASSERT_EQ(testenv::CurrentDir(), m_host + "/two");
+    // The pane made again from the setting, and a command on its medium.
+    ToggleRight(k.kind);
+    EXPECT_EQ(Right()->m_driver, nullptr);
+    ToggleRight(k.kind);
+    EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_one"}));
+    AnswerText(modal, "made");
+    Command(Right(), PaneList::ID_MKDIR);
+    EXPECT_EQ(Names(Right()), (Strings{".", "..", "made", "in_one"}));
+    if (k.kind == SOURCE_FLOPPY) {
+        EXPECT_EQ(floppy::MediumNames(named), (Strings{"in_one", "made"}));
+        EXPECT_EQ(floppy::MediumNames(m_host + "/two/m.img"), (Strings{"in_two"}));
+    } else {
+        EXPECT_EQ(ReadBox(named).entries.count("made"), 1u);
+        EXPECT_EQ(ReadBox(m_host + "/two/box.win").entries.size(), 1u);
+    }
+    ExpectNoProblemBox();
+    Stop();
+    EXPECT_EQ(StoreValue(k.kind == SOURCE_FLOPPY ? "QLfloppy" : "QXLDev"), named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, RelativePathTest,
+                         testing::Values(ToolKind{SOURCE_FLOPPY, "m.img"}, ToolKind{SOURCE_QXL, "box.win"}),
+                         [](const testing::TestParamInfo<ToolKind>& p) {
+                             return std::string(p.param.kind == SOURCE_FLOPPY ? "Floppy" : "Qxl");
+                         });
+
+// A host directory confirmed as a relative path is kept as the directory it
+// named; a device name and the name of nothing stay as typed.
+TEST_F(OptionsUseTest, RelativeHostDirectoryIsKeptAsTheOneNamed) {
+    MakeDir(m_host + "/one");
+    MakeDir(m_host + "/one/inner");
+    testenv::WriteFile(m_host + "/one/inner/here", "h");
+    WriteStore({{"left", "0"}, {"right", "-1"}, {"Device", m_host}});
+    Start();
+    EnterDir(Left(), "one");
+    Options([](OptionsDialog* d) {
+        d->m_nativeText->SetValue("inner");
+        d->m_floppyText->SetValue("a:");
+        d->m_qxlText->SetValue("not-yet.win");
+        ClickButton(d, wxID_OK);
+    });
+    EXPECT_EQ(Utf8(GetApp()->GetNativeDir()), m_host + "/one/inner");
+    EXPECT_EQ(Utf8(GetApp()->GetFloppyDev()), "a:");
+    EXPECT_EQ(Utf8(GetApp()->GetQxlFile()), "not-yet.win");
+    EXPECT_NE(Row(Left(), "here"), -1);
+    Stop();
+    EXPECT_EQ(StoreValue("Device"), m_host + "/one/inner");
+}
 
 // Confirmed or cancelled without a change: no pane is made anew, and both
 // drivers are handed the I/O mode again.

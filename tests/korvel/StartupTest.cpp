@@ -1,11 +1,14 @@
 // korvel's start: the window from the settings store, the panes' sources,
 // and tools that fail to start or are too old.
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 
+#include "FloppyImage.h"
 #include "KorvelTestUtil.h"
 #include "MainApp.h"
 #include "MainFrame.h"
@@ -274,6 +277,75 @@ TEST_F(StartupTest, UnusableToolLeavesItsPaneEmpty) {
         ASSERT_NE(Left()->m_driver, nullptr);
         EXPECT_NE(Row(Left(), "here"), -1);
         Stop();
+    }
+}
+
+// A relative floppy image in the settings names the image of the directory
+// korvel started in: every later operation acts on that image, also once the
+// host pane has entered a directory that holds another image of that name.
+TEST_F(StartupTest, RelativeFloppyImageStaysTheOneOfTheStart) {
+    const std::string here = testenv::CurrentDir();
+    const std::string ours = here + "/m.img", other = m_host + "/m.img";
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        Strings ourNames;  // on our image afterwards
+    };
+    const Case cases[] = {
+        {"Mkdir",
+         [&] {
+             AnswerText(modal, "made");
+             Command(Right(), PaneList::ID_MKDIR);
+         },
+         {"in_ours", "made"}},
+        {"Delete",
+         [&] {
+             Select(Right(), {"in_ours"});
+             Command(Right(), PaneList::ID_DELETE);
+         },
+         {}},
+        {"Format",
+         [&] {
+             AnswerText(modal, "FRESH");
+             Command(Right(), PaneList::ID_FORMAT);
+         },
+         {}},
+        {"copy onto the floppy",
+         [&] {
+             Select(Left(), {"new.txt"});
+             EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_RIGHT));
+         },
+         {"in_ours", "new_txt"}},
+        {"copy off the floppy",
+         [&] {
+             Select(Right(), {"in_ours"});
+             EXPECT_TRUE(Click(frame, MainFrame::ID_COPY_LEFT));
+             EXPECT_EQ(testenv::ReadFile(m_host + "/in.ours"), "ours");
+         },
+         {"in_ours"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each start from the same directory, wherever the last one's host
+        // pane went.
+        testenv::ScopedCwd start(here);
+        unlink((m_host + "/in.ours").c_str());
+        testenv::WriteFile(m_host + "/new.txt", "new");
+        MakeMedia(here, "ours");
+        MakeMedia(m_host, "other");
+        WriteStore({{"left", "0"}, {"right", "1"}, {"Device", here}, {"QLfloppy", "m.img"}});
+        Start();
+        EXPECT_EQ(Names(Right()), (Strings{".", "..", "in_ours"}));
+        EnterDir(Left(), "host");
+        ASSERT_EQ(testenv::CurrentDir(), m_host);
+        c.act();
+        EXPECT_EQ(floppy::MediumNames(ours), c.ourNames);
+        EXPECT_EQ(floppy::MediumNames(other), (Strings{"in_other"}));
+        EXPECT_EQ(floppy::Output({other, "in_other"}), "other");
+        ExpectNoProblemBox();
+        Stop();
+        // Written back as the path it stood for.
+        EXPECT_EQ(StoreValue("QLfloppy"), ours);
     }
 }
 
