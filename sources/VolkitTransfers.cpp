@@ -10,6 +10,7 @@
 
 #include "HostText.h"
 #include "QxlFormatDialog.h"
+#include "ReplaceFile.h"
 #include "VolkitLines.h"
 
 namespace {
@@ -177,9 +178,29 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
 int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
     if (int refused = RefuseQlName(qlName)) return refused;
     if (int refused = RefuseValue(nativeFile)) return refused;
-    SendCommand("cp " + qlName + " >" + nativeFile);
+    // What would keep the file from being opened for writing leaves it as it
+    // is, and the tool is not asked.
+    int error = MayReplace(nativeFile);
+    // The tool writes into a directory of our own beside the file, which it
+    // replaces only once the whole reply came and the file is there: a tool
+    // that dies on the way leaves the user's file as it was.
+    WriteSlot slot;
+    if (error == 0) error = slot.Make(nativeFile, ".korvel-");
+    if (error != 0) {
+        m_error = error;
+        m_errPath = nativeFile;
+        return 0;
+    }
+    SendCommand("cp " + qlName + " >" + slot.Path());
     DrainReply();
-    ToolEnded(qlName);
+    if (ToolEnded(qlName)) return 0;
+    // Nothing there: the tool could not read the entry (its reply is not
+    // examined), and the old file stays.
+    error = slot.ReplaceTarget(nativeFile, 0666);
+    if (error != 0 && error != ENOENT) {
+        m_error = error;
+        m_errPath = nativeFile;
+    }
     return 0;
 }
 
