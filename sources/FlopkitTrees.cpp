@@ -52,6 +52,16 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         return true;
     };
     DestinationScope asDestination(dst);
+    // Only a file that arrived whole is handed on (a failed read must not
+    // replace a good file of that name on the other medium), and it goes
+    // from the temporary directory once the destination has it.
+    auto extract = [this, dst](const std::string& host, const std::string& qlName) {
+        bool arrived = Extracted(host, qlName);
+        DropAhead();  // an Extract of our own kind has taken it over
+        if (!dst || !arrived) return;
+        HandFileTo(dst, host, qlName);
+        unlink(host.c_str());
+    };
 
     char* saved = nullptr;
     char* tmp = nullptr;
@@ -96,15 +106,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         if (safe) StartAhead(h, q);
         ShowItem(q);
         marked[i] = 1;
-        if (!safe) continue;
-        // Only a file that arrived whole is handed on: a failed read must
-        // not replace a good file of that name on the other medium.
-        bool arrived = Extracted(h, q);
-        DropAhead();  // an Extract of our own kind has taken it over
-        if (dst && arrived) {
-            dst->CopyInFile(h);
-            unlink(h.c_str());
-        }
+        if (safe) extract(h, q);
     }
 
     if (haveDir && dirCount != 0) {
@@ -139,18 +141,13 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
                         mkdir(hostDir.c_str(), 0777);  // an existing directory is used as it is
                         stack.push_back(std::make_pair(name + "_", hostDir + "/"));
                         // Named as the destination will name the files in it.
-                        if (dst) dst->MkDir(QlNameForHostFile("", hostDir), 0);
+                        HandDirTo(dst, QlNameForHostFile("", hostDir), name);
                     }
                 } else if (!unsafe(QlNameToNative(rest, ""), name)) {
                     std::string host = QlNameToNative(rest, hostPrefix);
                     StartAhead(host, name);
                     ShowItem(name);
-                    bool arrived = Extracted(host, name);
-                    DropAhead();
-                    if (dst && arrived) {
-                        dst->CopyInFile(host);
-                        unlink(host.c_str());
-                    }
+                    extract(host, name);
                 }
                 f.mode = kDone;
             }

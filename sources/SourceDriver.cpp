@@ -105,6 +105,7 @@ std::string SourceDriver::GetName(int row) {
 int SourceDriver::Info(const std::string&) { return 0; }
 const char* SourceDriver::GetVersion() { return nullptr; }
 short SourceDriver::SetMode(short) { return 1; }
+bool SourceDriver::ToolHasEnded() const { return false; }
 
 void SourceDriver::ReportError() {
     if (m_error <= 0) return;
@@ -240,6 +241,24 @@ bool SourceDriver::Extracted(const std::string& nativeFile, const std::string& q
     // under way still counts when it arrived.
     int before = m_error;
     return Extract(nativeFile, qlName) == 0 && m_error == before;
+}
+
+void SourceDriver::HandFileTo(SourceDriver* dst, const std::string& relPath, const std::string& item) {
+    if (!dst) return;
+    dst->CopyInFile(relPath);
+    StopIfEnded(dst, item);
+}
+
+void SourceDriver::HandDirTo(SourceDriver* dst, const std::string& name, const std::string& item) {
+    if (!dst) return;
+    dst->MkDir(name, 0);
+    StopIfEnded(dst, item);
+}
+
+void SourceDriver::StopIfEnded(SourceDriver* dst, const std::string& item) {
+    if (!dst->ToolHasEnded() || m_error > 0) return;
+    m_error = EPIPE;
+    m_errPath = item;
 }
 
 void SourceDriver::StartProgress(const char* label) {

@@ -33,6 +33,9 @@ public:
     virtual int Info(const std::string& nativeFile);
     virtual const char* GetVersion();
     virtual short SetMode(short qxlMode);
+    // Whether the source's own long-lived tool has ended for good, so that
+    // nothing handed to it arrives any more; false for a source without one.
+    virtual bool ToolHasEnded() const;
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
@@ -86,6 +89,13 @@ public:
     // Extract inside a copy out, true when the file arrived (nothing refused,
     // nothing failed): only such a file is handed on to a destination.
     bool Extracted(const std::string& nativeFile, const std::string& qlName);
+    // What a copy out hands its destination dst (nothing when it is null): a
+    // file extracted into the working directory, by its relative path, or a
+    // directory, by the name the destination makes. The destination's own
+    // errors stay its own; its tool ending is none of them: the copy stops,
+    // recording EPIPE for item, the source's name of what was under way.
+    void HandFileTo(SourceDriver* dst, const std::string& relPath, const std::string& item);
+    void HandDirTo(SourceDriver* dst, const std::string& name, const std::string& item);
 
     // The progress dialog of a copy or delete: created with the top window as
     // parent and m_error as abort flag, shown, busy cursor begun (and nothing
@@ -111,6 +121,9 @@ public:
     std::string m_skipPath;
 
 private:
+    // After a hand-over: a destination whose tool has ended stops the copy.
+    void StopIfEnded(SourceDriver* dst, const std::string& item);
+
     int m_asDestination;
 };
 

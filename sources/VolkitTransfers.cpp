@@ -97,7 +97,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             ShowItem(name);
             // An abort during the label still lets the item under way finish;
             // only a file that did not arrive is not handed on.
-            if (Extracted(hostFile, name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, name)) HandFileTo(dst, StripPrefix(hostFile, base), name);
         }
     }
     if (dst) LeaveTempDir(saved, tmp);
@@ -141,7 +141,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
     if (kind == WALK_COPY_OUT) {
         mkdir(hostPath.c_str(), 0777);  // may exist already: the walk goes on
         // Named as the destination will name the files in it.
-        if (dst) dst->MkDir(QlNameForHostFile("", StripPrefix(hostPath, base)), 0);
+        HandDirTo(dst, QlNameForHostFile("", StripPrefix(hostPath, base)), here);
     }
     hostPath += "/";
     std::string labelDir = QlDir();
@@ -155,7 +155,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
         std::string hostFile = QlNameToNative(e.name, hostPath);
         ShowItem(Join(labelDir, e.name));
         if (kind == WALK_COPY_OUT) {
-            if (Extracted(hostFile, e.name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, e.name)) HandFileTo(dst, StripPrefix(hostFile, base), e.name);
         } else {
             RemoveOne(e.name, e.mode);
         }
