@@ -21,6 +21,7 @@ void FlopkitDriver::ListAll(std::vector<SourceEntry>& out) {
     if (!pipe) {
         m_error = errno ? errno : ENOENT;
         m_errPath = m_medium;
+        m_exitOf.clear();
         return;
     }
     char buffer[256];
@@ -174,11 +175,12 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
 
     // The first failure of the whole delete is the one shown at its end.
     int firstError = 0;
-    std::string firstPath;
+    std::string firstPath, firstExitOf;
     auto keepFirst = [&] {
         if (m_error > 0 && firstError == 0) {
             firstError = m_error;
             firstPath = m_errPath;
+            firstExitOf = m_exitOf;
         }
     };
 
@@ -229,6 +231,7 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     if (firstError != 0) {
         m_error = firstError;
         m_errPath = firstPath;
+        m_exitOf = firstExitOf;
     }
     EndProgress();
     ReportAndClearError();

@@ -111,17 +111,32 @@ void SourceDriver::ReportError() {
     if (m_error <= 0) return;
     // Exit statuses come as wait statuses: the number sits in the high byte.
     if (m_error > 256) m_error >>= 8;
-    ShowError(m_error, m_errPath);
+    if (m_exitOf.empty())
+        ShowError(m_error, m_errPath);
+    else
+        ShowExitStatus(m_error, m_errPath, m_exitOf);
+}
+
+void SourceDriver::RecordExitStatus(int status, const std::string& path, const char* tool) {
+    m_error = status;
+    if (status == 0) {
+        m_exitOf.clear();
+        return;
+    }
+    m_errPath = path;
+    m_exitOf = tool;
 }
 
 void SourceDriver::ReportAndClearError() {
     if (m_error <= 0 && m_skipError != 0) {
         m_error = m_skipError;
         m_errPath = m_skipPath;
+        m_exitOf.clear();
     }
     if (m_error != 0) ReportError();
     m_errPath.clear();
     m_error = 0;
+    m_exitOf.clear();
     m_skipError = 0;
     m_skipPath.clear();
 }
@@ -130,12 +145,14 @@ int SourceDriver::Refuse(int error, const std::string& value, RefusalKind kind) 
     if (!InOperation()) {
         m_error = error;
         m_errPath = value;
+        m_exitOf.clear();
         ReportError();
         m_error = 0;
         m_errPath.clear();
     } else if (kind == STOPS) {
         m_error = error;
         m_errPath = value;
+        m_exitOf.clear();
     } else {
         Skip(error, value);
     }
@@ -259,9 +276,11 @@ void SourceDriver::StopIfEnded(SourceDriver* dst, const std::string& item) {
     if (!dst->ToolHasEnded() || m_error > 0) return;
     m_error = EPIPE;
     m_errPath = item;
+    m_exitOf.clear();
 }
 
 void SourceDriver::StartProgress(const char* label) {
+    m_exitOf.clear();
     m_skipError = 0;
     m_skipPath.clear();
     m_progress = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", label, &m_error);

@@ -39,6 +39,8 @@ public:
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
+    // Records a tool's exit status (0 clears the error, and keeps the path).
+    void RecordExitStatus(int status, const std::string& path, const char* tool);
     // The end of every copy and delete: its first error shown once (an
     // error that stopped it, else the first thing it left out), then
     // cleared.
@@ -116,6 +118,12 @@ public:
     bool m_native;
     ProgressDialog* m_progress;
     std::string m_errPath;
+    // Beside m_error when it holds a tool's exit status: that tool's name,
+    // which the box's third line gives in place of the system's text for an
+    // error number; empty when m_error holds one. What stores an exit status
+    // sets it, what stores anything else after one clears it, and every copy
+    // and delete clears it at its start and end.
+    std::string m_exitOf;
     // The first entry the running copy or delete left out (see Refuse).
     int m_skipError;
     std::string m_skipPath;
