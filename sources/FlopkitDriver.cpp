@@ -77,9 +77,7 @@ void FlopkitDriver::RunTool(const std::string& args, const std::string& errPath)
     if (status == -1 && errno > 0) {
         // The tool is gone (removed, PATH changed): the system's reason, so
         // that the end of a copy or delete can tell it.
-        m_error = errno;
-        m_errPath = kTool;
-        m_exitOf.clear();
+        RecordError(errno, kTool);
         return;
     }
     RecordExitStatus(status, errPath, kTool);
@@ -210,17 +208,13 @@ FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, co
 
 void FlopkitDriver::FinishCapture(Capture& c) {
     if (c.error != 0) {
-        m_error = c.error;
-        m_errPath = c.errPath;
-        m_exitOf.clear();
+        RecordError(c.error, c.errPath);
         DropCapture(c);
         return;
     }
     FILE* out = fdopen(c.fd, "wb");
     if (!out) {
-        m_error = errno;
-        m_errPath = c.nativeFile;
-        m_exitOf.clear();
+        RecordError(errno, c.nativeFile);
         DropCapture(c);
         return;
     }
@@ -255,9 +249,10 @@ void FlopkitDriver::FinishCapture(Capture& c) {
     }
     if (error != 0) {
         unlink(c.tempFile.c_str());
-        m_error = error;
-        m_errPath = errPath;
-        m_exitOf = exitStatus ? kTool : "";
+        if (exitStatus)
+            RecordExitStatus(error, errPath, kTool);
+        else
+            RecordError(error, errPath);
     }
     c.tempFile.clear();
 }

@@ -19,9 +19,7 @@ bool BelongsToWalk(const std::string& name, const std::string& dir) {
 void FlopkitDriver::ListAll(std::vector<SourceEntry>& out) {
     ChildPipe* pipe = PipeOpen((ToolCommand() + " -d").c_str(), "r", nullptr);
     if (!pipe) {
-        m_error = errno ? errno : ENOENT;
-        m_errPath = m_medium;
-        m_exitOf.clear();
+        RecordError(errno ? errno : ENOENT, m_medium);
         return;
     }
     char buffer[256];

@@ -117,6 +117,12 @@ void SourceDriver::ReportError() {
         ShowExitStatus(m_error, m_errPath, m_exitOf);
 }
 
+void SourceDriver::RecordError(int error, const std::string& path) {
+    m_error = error;
+    m_errPath = path;
+    m_exitOf.clear();
+}
+
 void SourceDriver::RecordExitStatus(int status, const std::string& path, const char* tool) {
     m_error = status;
     if (status == 0) {
@@ -143,16 +149,12 @@ void SourceDriver::ReportAndClearError() {
 
 int SourceDriver::Refuse(int error, const std::string& value, RefusalKind kind) {
     if (!InOperation()) {
-        m_error = error;
-        m_errPath = value;
-        m_exitOf.clear();
+        RecordError(error, value);
         ReportError();
         m_error = 0;
         m_errPath.clear();
     } else if (kind == STOPS) {
-        m_error = error;
-        m_errPath = value;
-        m_exitOf.clear();
+        RecordError(error, value);
     } else {
         Skip(error, value);
     }
@@ -273,10 +275,7 @@ void SourceDriver::HandDirTo(SourceDriver* dst, const std::string& name, const s
 }
 
 void SourceDriver::StopIfEnded(SourceDriver* dst, const std::string& item) {
-    if (!dst->ToolHasEnded() || m_error > 0) return;
-    m_error = EPIPE;
-    m_errPath = item;
-    m_exitOf.clear();
+    if (dst->ToolHasEnded() && m_error <= 0) RecordError(EPIPE, item);
 }
 
 void SourceDriver::StartProgress(const char* label) {

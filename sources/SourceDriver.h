@@ -39,6 +39,8 @@ public:
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
+    // Records an error number for path.
+    void RecordError(int error, const std::string& path);
     // Records a tool's exit status (0 clears the error, and keeps the path).
     void RecordExitStatus(int status, const std::string& path, const char* tool);
     // The end of every copy and delete: its first error shown once (an

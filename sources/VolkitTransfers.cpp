@@ -187,8 +187,7 @@ int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlNa
     WriteSlot slot;
     if (error == 0) error = slot.Make(nativeFile, ".korvel-");
     if (error != 0) {
-        m_error = error;
-        m_errPath = nativeFile;
+        RecordError(error, nativeFile);
         return 0;
     }
     SendCommand("cp " + qlName + " >" + slot.Path());
@@ -197,10 +196,7 @@ int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlNa
     // Nothing there: the tool could not read the entry (its reply is not
     // examined), and the old file stays.
     error = slot.ReplaceTarget(nativeFile, 0666);
-    if (error != 0 && error != ENOENT) {
-        m_error = error;
-        m_errPath = nativeFile;
-    }
+    if (error != 0 && error != ENOENT) RecordError(error, nativeFile);
     return 0;
 }
 
