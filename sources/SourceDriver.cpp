@@ -125,12 +125,12 @@ void SourceDriver::RecordError(int error, const std::string& path) {
 
 void SourceDriver::RecordExitStatus(int status, const std::string& path, const char* tool) {
     m_error = status;
-    if (status == 0) {
+    if (status != 0) m_errPath = path;
+    // -1, a run that could not be told, is no exit status and is not shown.
+    if (status > 0)
+        m_exitOf = tool;
+    else
         m_exitOf.clear();
-        return;
-    }
-    m_errPath = path;
-    m_exitOf = tool;
 }
 
 void SourceDriver::ReportAndClearError() {
