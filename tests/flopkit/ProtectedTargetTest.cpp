@@ -1,12 +1,10 @@
 // A host file the user may not write is never replaced by a copy off either
 // medium: the copy records EACCES for it and leaves it as it was. Permissions
 // do not bind the super-user, so the copies run as an ordinary user.
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,19 +15,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-Strings SortedNames(const std::string& dir) {
-    Strings names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // What a copy off did to the protected file, as bits of the step's result.
 enum { kNoError = 1, kWrongPath = 2, kReplaced = 4, kLeftSomething = 8, kNoDriver = 16 };
@@ -73,7 +58,7 @@ protected:
     int CopyOffAsUser(const ProtectedCase& c) {
         std::string target = m_host + (c.inTree ? "/sub/g" : "/f.txt");
         std::string dir = target.substr(0, target.rfind('/'));
-        Strings before = SortedNames(dir);
+        Strings before = DirNames(dir);
         return testenv::RunUnprivileged([&] {
             int error = 0;
             std::string errPath;
@@ -100,7 +85,7 @@ protected:
             if (error != EACCES) r |= kNoError;
             if (errPath != target) r |= kWrongPath;
             if (testenv::ReadFile(target) != "the user's own") r |= kReplaced;
-            if (SortedNames(dir) != before) r |= kLeftSomething;
+            if (DirNames(dir) != before) r |= kLeftSomething;
             return r;
         });
     }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -571,20 +570,6 @@ TEST_F(VolkitCopyOutTest, ToolEndingMidCopyStopsWithOneBox) {
         d->LoadDir(".");
         EXPECT_EQ(d->m_listing.size(), 2u) << c.what;  // the pane shows what the tool left
     }
-}
-
-// The names in a host directory, sorted.
-std::vector<std::string> DirNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 mode_t ModeOf(const std::string& path) {
