@@ -16,12 +16,23 @@ int MayReplace(const std::string& target) {
     return 0;
 }
 
-int OpenBeside(const std::string& target, const char* prefix, std::string& tempPath) {
+namespace {
+
+// The template of a new name beside target: its directory, prefix and the
+// six characters mkstemp and mkdtemp replace.
+std::vector<char> TemplateBeside(const std::string& target, const char* prefix) {
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string name = dir + "/" + prefix + "XXXXXX";
     std::vector<char> buf(name.begin(), name.end());
     buf.push_back('\0');
+    return buf;
+}
+
+}  // namespace
+
+int OpenBeside(const std::string& target, const char* prefix, std::string& tempPath) {
+    std::vector<char> buf = TemplateBeside(target, prefix);
     int fd = mkostemp(buf.data(), O_CLOEXEC);
     if (fd >= 0) tempPath = buf.data();
     return fd;
@@ -33,4 +44,36 @@ mode_t ModeForReplacing(const std::string& target, mode_t createMode) {
     mode_t mask = umask(0);
     umask(mask);
     return createMode & ~mask;
+}
+
+int WriteSlot::Make(const std::string& target, const char* prefix) {
+    Drop();
+    std::vector<char> buf = TemplateBeside(target, prefix);
+    if (!mkdtemp(buf.data())) return errno ? errno : EIO;
+    m_dir = buf.data();
+    m_file = m_dir + "/new";
+    return 0;
+}
+
+int WriteSlot::ReplaceTarget(const std::string& target, mode_t createMode) {
+    int error = ENOENT;
+    struct stat st;
+    // Only a regular file counts as arrived: the directory is ours alone, so
+    // what is there is what the other process wrote.
+    if (!m_file.empty() && lstat(m_file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        error = 0;
+        if (chmod(m_file.c_str(), ModeForReplacing(target, createMode)) != 0 ||
+            rename(m_file.c_str(), target.c_str()) != 0)
+            error = errno ? errno : EIO;
+    }
+    Drop();
+    return error;
+}
+
+void WriteSlot::Drop() {
+    if (m_dir.empty()) return;
+    unlink(m_file.c_str());
+    rmdir(m_dir.c_str());
+    m_dir.clear();
+    m_file.clear();
 }

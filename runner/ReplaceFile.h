@@ -21,3 +21,30 @@ int OpenBeside(const std::string& target, const char* prefix, std::string& tempP
 // The mode the new file gets: that of the file it replaces, else createMode
 // less the umask, as a file created there would.
 mode_t ModeForReplacing(const std::string& target, mode_t createMode);
+
+// Where another process (a tool told a path) writes what is to replace
+// target: a name in a directory of our own, mode 0700, made beside target
+// (prefix and six random characters), so nobody else can put a file or a
+// link where the tool opens it. The directory goes with the object.
+class WriteSlot {
+public:
+    WriteSlot() = default;
+    ~WriteSlot() { Drop(); }
+    WriteSlot(const WriteSlot&) = delete;
+    WriteSlot& operator=(const WriteSlot&) = delete;
+
+    // Makes the directory; 0, else the error number (nothing made).
+    int Make(const std::string& target, const char* prefix);
+    // The path the other process is to write; empty until made.
+    const std::string& Path() const { return m_file; }
+    // When a regular file arrived there, it gets ModeForReplacing(target,
+    // createMode) and replaces target: 0. ENOENT when nothing arrived, else
+    // the error number; target is then as it was. The slot goes either way.
+    int ReplaceTarget(const std::string& target, mode_t createMode);
+    // Removes what is there and the directory; target is not touched.
+    void Drop();
+
+private:
+    std::string m_dir;
+    std::string m_file;
+};

@@ -27,13 +27,8 @@ std::string StartErrorText(char* err, int savedErrno) {
     return text;
 }
 
-// How a child whose output has been read to its end ended: 0 for success,
-// else its exit code (128 + the signal for one killed), EIO when its end
-// could not be seen.
-int EndOf(ChildPipe* pipe) {
-    int code = PipeExitStatus(pipe);
-    return code < 0 ? EIO : code;
-}
+// The tool's name where the box tells its exit status.
+const char kTool[] = "flopkit";
 
 }  // namespace
 
@@ -78,15 +73,14 @@ bool FlopkitDriver::AheadIs(const std::string& nativeFile, const std::string& co
 }
 
 void FlopkitDriver::RunTool(const std::string& args, const std::string& errPath) {
-    m_error = RunAndWait((ToolCommand() + args).c_str(), nullptr);
-    if (m_error == -1 && errno > 0) {
+    int status = RunAndWait((ToolCommand() + args).c_str(), nullptr);
+    if (status == -1 && errno > 0) {
         // The tool is gone (removed, PATH changed): the system's reason, so
         // that the end of a copy or delete can tell it.
-        m_error = errno;
-        m_errPath = "flopkit";
+        RecordError(errno, kTool);
         return;
     }
-    if (m_error != 0) m_errPath = errPath;
+    RecordExitStatus(status, errPath, kTool);
 }
 
 int FlopkitDriver::RefuseQlName(const std::string& qlName) {
@@ -214,15 +208,13 @@ FlopkitDriver::Capture FlopkitDriver::OpenCapture(const std::string& command, co
 
 void FlopkitDriver::FinishCapture(Capture& c) {
     if (c.error != 0) {
-        m_error = c.error;
-        m_errPath = c.errPath;
+        RecordError(c.error, c.errPath);
         DropCapture(c);
         return;
     }
     FILE* out = fdopen(c.fd, "wb");
     if (!out) {
-        m_error = errno;
-        m_errPath = c.nativeFile;
+        RecordError(errno, c.nativeFile);
         DropCapture(c);
         return;
     }
@@ -231,9 +223,13 @@ void FlopkitDriver::FinishCapture(Capture& c) {
     int error = PipeCopyToFile(c.pipe, out);
     if (error != 0) errPath = c.nativeFile;
     // Read to its end, the tool has ended: a non-zero exit is a failed read
-    // (a name it cannot read, a bad medium), whatever it printed.
+    // (a name it cannot read, a bad medium), whatever it printed. An end
+    // that could not be seen is EIO.
+    bool exitStatus = false;
     if (error == 0) {
-        error = EndOf(c.pipe);
+        int code = PipeExitStatus(c.pipe);
+        exitStatus = code > 0;
+        error = code < 0 ? EIO : code;
         errPath = c.command;
     }
     PipeClose(c.pipe);
@@ -253,8 +249,10 @@ void FlopkitDriver::FinishCapture(Capture& c) {
     }
     if (error != 0) {
         unlink(c.tempFile.c_str());
-        m_error = error;
-        m_errPath = errPath;
+        if (exitStatus)
+            RecordExitStatus(error, errPath, kTool);
+        else
+            RecordError(error, errPath);
     }
     c.tempFile.clear();
 }

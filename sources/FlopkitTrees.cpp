@@ -19,8 +19,7 @@ bool BelongsToWalk(const std::string& name, const std::string& dir) {
 void FlopkitDriver::ListAll(std::vector<SourceEntry>& out) {
     ChildPipe* pipe = PipeOpen((ToolCommand() + " -d").c_str(), "r", nullptr);
     if (!pipe) {
-        m_error = errno ? errno : ENOENT;
-        m_errPath = m_medium;
+        RecordError(errno ? errno : ENOENT, m_medium);
         return;
     }
     char buffer[256];
@@ -52,6 +51,16 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         return true;
     };
     DestinationScope asDestination(dst);
+    // Only a file that arrived whole is handed on (a failed read must not
+    // replace a good file of that name on the other medium), and it goes
+    // from the temporary directory once the destination has it.
+    auto extract = [this, dst](const std::string& host, const std::string& qlName) {
+        bool arrived = Extracted(host, qlName);
+        DropAhead();  // an Extract of our own kind has taken it over
+        if (!dst || !arrived) return;
+        HandFileTo(dst, host, qlName);
+        unlink(host.c_str());
+    };
 
     char* saved = nullptr;
     char* tmp = nullptr;
@@ -96,15 +105,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
         if (safe) StartAhead(h, q);
         ShowItem(q);
         marked[i] = 1;
-        if (!safe) continue;
-        // Only a file that arrived whole is handed on: a failed read must
-        // not replace a good file of that name on the other medium.
-        bool arrived = Extracted(h, q);
-        DropAhead();  // an Extract of our own kind has taken it over
-        if (dst && arrived) {
-            dst->CopyInFile(h);
-            unlink(h.c_str());
-        }
+        if (safe) extract(h, q);
     }
 
     if (haveDir && dirCount != 0) {
@@ -139,18 +140,13 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
                         mkdir(hostDir.c_str(), 0777);  // an existing directory is used as it is
                         stack.push_back(std::make_pair(name + "_", hostDir + "/"));
                         // Named as the destination will name the files in it.
-                        if (dst) dst->MkDir(QlNameForHostFile("", hostDir), 0);
+                        HandDirTo(dst, QlNameForHostFile("", hostDir), name);
                     }
                 } else if (!unsafe(QlNameToNative(rest, ""), name)) {
                     std::string host = QlNameToNative(rest, hostPrefix);
                     StartAhead(host, name);
                     ShowItem(name);
-                    bool arrived = Extracted(host, name);
-                    DropAhead();
-                    if (dst && arrived) {
-                        dst->CopyInFile(host);
-                        unlink(host.c_str());
-                    }
+                    extract(host, name);
                 }
                 f.mode = kDone;
             }
@@ -177,11 +173,12 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
 
     // The first failure of the whole delete is the one shown at its end.
     int firstError = 0;
-    std::string firstPath;
+    std::string firstPath, firstExitOf;
     auto keepFirst = [&] {
         if (m_error > 0 && firstError == 0) {
             firstError = m_error;
             firstPath = m_errPath;
+            firstExitOf = m_exitOf;
         }
     };
 
@@ -232,6 +229,7 @@ int FlopkitDriver::Delete(std::vector<int>* rows) {
     if (firstError != 0) {
         m_error = firstError;
         m_errPath = firstPath;
+        m_exitOf = firstExitOf;
     }
     EndProgress();
     ReportAndClearError();

@@ -105,36 +105,56 @@ std::string SourceDriver::GetName(int row) {
 int SourceDriver::Info(const std::string&) { return 0; }
 const char* SourceDriver::GetVersion() { return nullptr; }
 short SourceDriver::SetMode(short) { return 1; }
+bool SourceDriver::ToolHasEnded() const { return false; }
 
 void SourceDriver::ReportError() {
     if (m_error <= 0) return;
     // Exit statuses come as wait statuses: the number sits in the high byte.
     if (m_error > 256) m_error >>= 8;
-    ShowError(m_error, m_errPath);
+    if (m_exitOf.empty())
+        ShowError(m_error, m_errPath);
+    else
+        ShowExitStatus(m_error, m_errPath, m_exitOf);
+}
+
+void SourceDriver::RecordError(int error, const std::string& path) {
+    m_error = error;
+    m_errPath = path;
+    m_exitOf.clear();
+}
+
+void SourceDriver::RecordExitStatus(int status, const std::string& path, const char* tool) {
+    m_error = status;
+    if (status != 0) m_errPath = path;
+    // -1, a run that could not be told, is no exit status and is not shown.
+    if (status > 0)
+        m_exitOf = tool;
+    else
+        m_exitOf.clear();
 }
 
 void SourceDriver::ReportAndClearError() {
     if (m_error <= 0 && m_skipError != 0) {
         m_error = m_skipError;
         m_errPath = m_skipPath;
+        m_exitOf.clear();
     }
     if (m_error != 0) ReportError();
     m_errPath.clear();
     m_error = 0;
+    m_exitOf.clear();
     m_skipError = 0;
     m_skipPath.clear();
 }
 
 int SourceDriver::Refuse(int error, const std::string& value, RefusalKind kind) {
     if (!InOperation()) {
-        m_error = error;
-        m_errPath = value;
+        RecordError(error, value);
         ReportError();
         m_error = 0;
         m_errPath.clear();
     } else if (kind == STOPS) {
-        m_error = error;
-        m_errPath = value;
+        RecordError(error, value);
     } else {
         Skip(error, value);
     }
@@ -242,7 +262,24 @@ bool SourceDriver::Extracted(const std::string& nativeFile, const std::string& q
     return Extract(nativeFile, qlName) == 0 && m_error == before;
 }
 
+void SourceDriver::HandFileTo(SourceDriver* dst, const std::string& relPath, const std::string& item) {
+    if (!dst) return;
+    dst->CopyInFile(relPath);
+    StopIfEnded(dst, item);
+}
+
+void SourceDriver::HandDirTo(SourceDriver* dst, const std::string& name, const std::string& item) {
+    if (!dst) return;
+    dst->MkDir(name, 0);
+    StopIfEnded(dst, item);
+}
+
+void SourceDriver::StopIfEnded(SourceDriver* dst, const std::string& item) {
+    if (dst->ToolHasEnded() && m_error <= 0) RecordError(EPIPE, item);
+}
+
 void SourceDriver::StartProgress(const char* label) {
+    m_exitOf.clear();
     m_skipError = 0;
     m_skipPath.clear();
     m_progress = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", label, &m_error);

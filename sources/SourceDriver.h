@@ -33,9 +33,16 @@ public:
     virtual int Info(const std::string& nativeFile);
     virtual const char* GetVersion();
     virtual short SetMode(short qxlMode);
+    // Whether the source's own long-lived tool has ended for good, so that
+    // nothing handed to it arrives any more; false for a source without one.
+    virtual bool ToolHasEnded() const;
 
     // Shows a recorded positive error in the "Problem!" box.
     void ReportError();
+    // Records an error number for path.
+    void RecordError(int error, const std::string& path);
+    // Records a tool's exit status (0 clears the error, and keeps the path).
+    void RecordExitStatus(int status, const std::string& path, const char* tool);
     // The end of every copy and delete: its first error shown once (an
     // error that stopped it, else the first thing it left out), then
     // cleared.
@@ -86,6 +93,13 @@ public:
     // Extract inside a copy out, true when the file arrived (nothing refused,
     // nothing failed): only such a file is handed on to a destination.
     bool Extracted(const std::string& nativeFile, const std::string& qlName);
+    // What a copy out hands its destination dst (nothing when it is null): a
+    // file extracted into the working directory, by its relative path, or a
+    // directory, by the name the destination makes. The destination's own
+    // errors stay its own; its tool ending is none of them: the copy stops,
+    // recording EPIPE for item, the source's name of what was under way.
+    void HandFileTo(SourceDriver* dst, const std::string& relPath, const std::string& item);
+    void HandDirTo(SourceDriver* dst, const std::string& name, const std::string& item);
 
     // The progress dialog of a copy or delete: created with the top window as
     // parent and m_error as abort flag, shown, busy cursor begun (and nothing
@@ -106,11 +120,20 @@ public:
     bool m_native;
     ProgressDialog* m_progress;
     std::string m_errPath;
+    // Beside m_error when it holds a tool's exit status: that tool's name,
+    // which the box's third line gives in place of the system's text for an
+    // error number; empty when m_error holds one. What stores an exit status
+    // sets it, what stores anything else after one clears it, and every copy
+    // and delete clears it at its start and end.
+    std::string m_exitOf;
     // The first entry the running copy or delete left out (see Refuse).
     int m_skipError;
     std::string m_skipPath;
 
 private:
+    // After a hand-over: a destination whose tool has ended stops the copy.
+    void StopIfEnded(SourceDriver* dst, const std::string& item);
+
     int m_asDestination;
 };
 

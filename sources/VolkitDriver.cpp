@@ -147,6 +147,8 @@ int VolkitDriver::RefuseQlName(const std::string& name) {
     return Refuse(EINVAL, name, GOES_ON);
 }
 
+bool VolkitDriver::ToolHasEnded() const { return m_toolEnded; }
+
 bool VolkitDriver::ToolEnded(const std::string& item) {
     if (!m_toolEnded) return false;
     if (m_error <= 0) {

@@ -27,6 +27,7 @@ public:
     int Delete(std::vector<int>* rows) override;
     int Info(const std::string& nativeFile) override;
     short SetMode(short qxlMode) override;
+    bool ToolHasEnded() const override;
     int MinToolVersion() override;
     bool ToolTooOld() override;
 

@@ -10,6 +10,7 @@
 
 #include "HostText.h"
 #include "QxlFormatDialog.h"
+#include "ReplaceFile.h"
 #include "VolkitLines.h"
 
 namespace {
@@ -96,7 +97,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             ShowItem(name);
             // An abort during the label still lets the item under way finish;
             // only a file that did not arrive is not handed on.
-            if (Extracted(hostFile, name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, name)) HandFileTo(dst, StripPrefix(hostFile, base), name);
         }
     }
     if (dst) LeaveTempDir(saved, tmp);
@@ -140,7 +141,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
     if (kind == WALK_COPY_OUT) {
         mkdir(hostPath.c_str(), 0777);  // may exist already: the walk goes on
         // Named as the destination will name the files in it.
-        if (dst) dst->MkDir(QlNameForHostFile("", StripPrefix(hostPath, base)), 0);
+        HandDirTo(dst, QlNameForHostFile("", StripPrefix(hostPath, base)), here);
     }
     hostPath += "/";
     std::string labelDir = QlDir();
@@ -154,7 +155,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
         std::string hostFile = QlNameToNative(e.name, hostPath);
         ShowItem(Join(labelDir, e.name));
         if (kind == WALK_COPY_OUT) {
-            if (Extracted(hostFile, e.name) && dst) dst->CopyInFile(StripPrefix(hostFile, base));
+            if (Extracted(hostFile, e.name)) HandFileTo(dst, StripPrefix(hostFile, base), e.name);
         } else {
             RemoveOne(e.name, e.mode);
         }
@@ -177,9 +178,25 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
 int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlName) {
     if (int refused = RefuseQlName(qlName)) return refused;
     if (int refused = RefuseValue(nativeFile)) return refused;
-    SendCommand("cp " + qlName + " >" + nativeFile);
+    // What would keep the file from being opened for writing leaves it as it
+    // is, and the tool is not asked.
+    int error = MayReplace(nativeFile);
+    // The tool writes into a directory of our own beside the file, which it
+    // replaces only once the whole reply came and the file is there: a tool
+    // that dies on the way leaves the user's file as it was.
+    WriteSlot slot;
+    if (error == 0) error = slot.Make(nativeFile, ".korvel-");
+    if (error != 0) {
+        RecordError(error, nativeFile);
+        return 0;
+    }
+    SendCommand("cp " + qlName + " >" + slot.Path());
     DrainReply();
-    ToolEnded(qlName);
+    if (ToolEnded(qlName)) return 0;
+    // Nothing there: the tool could not read the entry (its reply is not
+    // examined), and the old file stays.
+    error = slot.ReplaceTarget(nativeFile, 0666);
+    if (error != 0 && error != ENOENT) RecordError(error, nativeFile);
     return 0;
 }
 

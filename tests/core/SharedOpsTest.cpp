@@ -78,6 +78,55 @@ TEST_F(ReportErrorBoxTest, HostNameNotUtf8StillShows) {
     EXPECT_NE(modal.Seen()[0].message.Find(wxString::FromUTF8("caf\xC3\xA9")), wxNOT_FOUND);
 }
 
+struct ExitReportCase {
+    int error;
+    const char* exitOf;  // the tool whose exit status the value is; "" for an errno
+    int shownNumber;
+    std::string third;   // the box's third line
+};
+
+// An exit status is no error number: its third line says whose it is, and a
+// wait status still shows its high byte.
+TEST_F(ReportErrorBoxTest, ThirdLineOfAnExitStatusNamesTheTool) {
+    const ExitReportCase cases[] = {
+        {13, "flopkit", 13, "flopkit ended with exit status 13"},
+        {13 << 8, "flopkit", 13, "flopkit ended with exit status 13"},
+        {1, "flopkit", 1, "flopkit ended with exit status 1"},
+        {13, "", 13, strerror(13)},
+    };
+    for (const ExitReportCase& c : cases) {
+        RecordingDriver drv;
+        drv.m_error = c.error;
+        drv.m_errPath = "f";
+        drv.m_exitOf = c.exitOf;
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        drv.ReportError();
+        ASSERT_EQ(modal.Seen().size(), seen + 1) << c.error;
+        EXPECT_EQ(std::string(modal.Seen().back().message.utf8_str()),
+                  "Error: " + std::to_string(c.shownNumber) + "\nf\n" + c.third)
+            << c.error;
+        EXPECT_EQ(drv.m_error, c.shownNumber);
+    }
+}
+
+// The end of a copy forgets whose exit status it showed: an error number
+// recorded afterwards gets the system's text.
+TEST_F(ReportErrorBoxTest, EndOfACopyForgetsTheTool) {
+    RecordingDriver drv;
+    drv.RecordExitStatus(13, "f", "flopkit");
+    modal.Answer(wxID_OK);
+    drv.ReportAndClearError();
+    EXPECT_EQ(drv.m_exitOf, "");
+    drv.m_error = EACCES;
+    drv.m_errPath = "g";
+    modal.Answer(wxID_OK);
+    drv.ReportError();
+    ASSERT_EQ(modal.Seen().size(), 2u);
+    EXPECT_EQ(std::string(modal.Seen()[0].message.utf8_str()), "Error: 13\nf\nflopkit ended with exit status 13");
+    EXPECT_EQ(std::string(modal.Seen()[1].message.utf8_str()), std::string("Error: 13\ng\n") + strerror(EACCES));
+}
+
 // ---- GetVersion -------------------------------------------------------
 
 TEST(GetVersionTest, ToolDriverAnswersItsVersionTextHostDriverNull) {

@@ -17,6 +17,8 @@
 //   VOLKIT_EXIT_AFTER   exit once this many commands have been answered
 //   VOLKIT_NO_EOM       for the command with this first word: the reply
 //                       without its end line, then the tool dies
+//   VOLKIT_CP_BREAK     "cp" of the entry of this name writes the first half
+//                       of its bytes, then the tool dies without the end line
 //   VOLKIT_LS_RAW       the body of every "ls" reply, sent as it is
 //   VOLKIT_LS_SHORT     cut every "ls" line to this many characters
 //   VOLKIT_INFO_LINES   send at most this many lines of the "info" reply
@@ -384,10 +386,18 @@ bool Serve(const std::string& line) {
                 Out("cp: no file " + rest.substr(0, to));
             } else {
                 std::ofstream out(rest.substr(to + 2), std::ios::binary | std::ios::trunc);
-                if (!out)
+                const char* cut = Env("VOLKIT_CP_BREAK");
+                if (!out) {
                     Out("cp: cannot write " + rest.substr(to + 2));
-                else
+                } else if (cut && n->name == cut) {
+                    // A write that breaks off: part of the file, then the end.
+                    out << n->data.substr(0, n->data.size() / 2);
+                    out.close();
+                    fflush(stdout);
+                    _exit(3);
+                } else {
                     out << n->data;
+                }
             }
         }
     } else if (word == "mkdir") {

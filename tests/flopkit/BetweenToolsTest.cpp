@@ -119,4 +119,70 @@ TEST_F(BetweenToolsTest, DestinationRefusalsAreNotShown) {
     EXPECT_EQ(src->m_error, 0);
 }
 
+struct DestinationEndCase {
+    const char* what;
+    bool fromFloppy;   // else from a second container
+    const char* dies;  // the destination's tool dies at its first command of this word
+    Strings rows;
+    const char* item;  // the item the box names
+    Strings taken;     // what the source took off its medium
+};
+
+// The destination's tool ending is no per-item error: the copy stops there,
+// nothing more is taken off the source, and one box tells.
+TEST_F(BetweenToolsTest, DestinationToolEndingStopsTheCopyWithOneBox) {
+    const DestinationEndCase cases[] = {
+        {"floppy files, ended at the first write", true, "wr", {"apple", "pear"}, "apple", {"apple"}},
+        {"floppy tree, ended at its directory", true, "mkdir", {"a", "pear"}, "a", {"pear"}},
+        {"container files, ended at the first write", false, "wr", {"apple", "pear"}, "apple", {"apple"}},
+        {"container tree, ended at its directory", false, "mkdir", {"pear", "a"}, "a", {"pear"}},
+    };
+    std::string source = m_dir + "/source.win";
+    std::string sourceLog = m_dir + "/source.log";
+    for (const DestinationEndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormatImage();
+        AddDir("a");
+        AddFile("a_in", "in a");
+        AddFile("apple", "apple");
+        AddFile("pear", "pear");
+        Box().Dir("a").File("a/in", "in a").File("apple", "apple").File("pear", "pear").Write(source);
+        Box().Write(m_box);
+        unlink(sourceLog.c_str());
+        std::unique_ptr<SourceDriver> src;
+        if (c.fromFloppy) {
+            src = Open();
+        } else {
+            testenv::ScopedEnv log("VOLKIT_LOG", sourceLog);
+            src.reset(new VolkitDriver(source));
+            ASSERT_EQ(src->m_error, 0);
+        }
+        src->LoadDir(".");
+        std::unique_ptr<VolkitDriver> dst;
+        {
+            testenv::ScopedEnv dies("VOLKIT_NO_EOM", c.dies);
+            dst = OpenBox();
+        }
+        std::vector<int> rows = Rows(*src, c.rows);
+        ClearRuns();
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        src->CopyOut(&rows, dst.get());
+        ASSERT_EQ(modal.Seen().size(), seen + 1);
+        EXPECT_EQ(modal.Seen().back().title, "Problem!");
+        EXPECT_EQ(modal.Seen().back().message,
+                  wxString::Format("Error: %d\n%s\n", EPIPE, c.item) + strerror(EPIPE));
+        Strings taken;
+        if (c.fromFloppy) {
+            for (const Strings& run : RunsOf("")) taken.push_back(run[1]);
+        } else {
+            for (const std::string& cmd : ReadToolLog(sourceLog).cmds)
+                if (cmd.compare(0, 3, "cp ") == 0) taken.push_back(cmd.substr(3, cmd.find(" >") - 3));
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(src->m_error, 0);
+        EXPECT_EQ(testenv::CurrentDir(), m_host);
+    }
+}
+
 }  // namespace

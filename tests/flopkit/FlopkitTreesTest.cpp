@@ -629,7 +629,7 @@ TEST_F(DeleteTest, FirstPassGoesOnAfterAnErrorAndReportsIt) {
     d->Delete(&rows);
     EXPECT_EQ(MediumNames(m_image), (Strings{"a", "a_b", "a_b_f", "a_g", "f1", "e"}));
     ASSERT_EQ(modal.Seen().size(), 1u);
-    EXPECT_EQ(modal.Seen()[0].message, wxString("Error: 5\nf1\n") + strerror(5));
+    EXPECT_EQ(modal.Seen()[0].message, wxString("Error: 5\nf1\nflopkit ended with exit status 5"));
     EXPECT_EQ(d->m_error, 0);
     EXPECT_EQ(d->m_errPath, "");
 }
@@ -668,7 +668,7 @@ TEST_F(DeleteTest, FirstFailureOfTheWholeDeleteIsShown) {
         EXPECT_EQ(MediumNames(m_image), c.left) << c.what;
         ASSERT_EQ(modal.Seen().size(), seen + 1) << c.what;
         EXPECT_EQ(modal.Seen().back().message,
-                  wxString::Format("Error: %d\n%s\n", c.code, c.name) + strerror(c.code))
+                  wxString::Format("Error: %d\n%s\nflopkit ended with exit status %d", c.code, c.name, c.code))
             << c.what;
         EXPECT_EQ(d->m_error, 0) << c.what;
     }
@@ -699,7 +699,7 @@ TEST_F(DeleteTest, SecondPassStopsAtAnError) {
     for (auto& r : RunsOf("-r")) removed.push_back(r[2]);
     EXPECT_EQ(removed, (Strings{"a_g", "a_b_f"}));
     ASSERT_EQ(modal.Seen().size(), 1u);
-    EXPECT_EQ(modal.Seen()[0].message, wxString("Error: 9\na_b_f\n") + strerror(9));
+    EXPECT_EQ(modal.Seen()[0].message, wxString("Error: 9\na_b_f\nflopkit ended with exit status 9"));
 }
 
 TEST_F(DeleteTest, ListingThatCannotBeStartedNamesTheDevice) {

@@ -1,5 +1,6 @@
 #include "VolkitTestUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -180,6 +181,19 @@ std::vector<std::string> TempEntries() {
         }
         closedir(d);
     }
+    return names;
+}
+
+std::vector<std::string> DirNames(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -87,6 +87,8 @@ SourceEntry HostEntry(const std::string& name, bool dir);
 // The names of the temporary directory's entries, to see that a copy leaves
 // nothing behind.
 std::vector<std::string> TempEntries();
+// The names in a host directory, sorted: what a copy left there.
+std::vector<std::string> DirNames(const std::string& dir);
 
 // Base of the driver tests: a scratch directory holding the container
 // "box.win", the tool's log and a host directory "host" that is the working

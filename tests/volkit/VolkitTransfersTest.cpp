@@ -48,6 +48,20 @@ std::string ProblemText(int error, const std::string& path) {
     return "Error: " + std::to_string(error) + "\n" + path + "\n" + strerror(error);
 }
 
+// Commands with the private directory a "cp" writes into shown as "(new)":
+// ".../docs/.korvel-Ab12Cd/new" reads ".../docs/(new)".
+std::vector<std::string> WithSlots(std::vector<std::string> cmds) {
+    const std::string tail = "/new";
+    for (std::string& cmd : cmds) {
+        size_t dir = cmd.rfind("/.korvel-");
+        if (cmd.compare(0, 3, "cp ") != 0 || dir == std::string::npos || cmd.size() != dir + 15 + tail.size() ||
+            cmd.compare(dir + 15, tail.size(), tail) != 0)
+            continue;
+        cmd = cmd.substr(0, dir) + "/(new)";
+    }
+    return cmds;
+}
+
 bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
 size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
@@ -287,16 +301,16 @@ TEST_F(VolkitCopyOutTest, IntoTheWorkingDirectory) {
     struct stat st;
     EXPECT_TRUE(stat((m_host + "/docs/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     // After each "cd" the walk asks where the tool is.
-    EXPECT_EQ(CmdsFrom(before), (std::vector<std::string>{
-                                    "cp read_me_txt >" + m_host + "/read.me.txt",
+    EXPECT_EQ(WithSlots(CmdsFrom(before)), (std::vector<std::string>{
+                                    "cp read_me_txt >" + m_host + "/(new)",
                                     "cd docs",
                                     "pwd",
                                     "ls",
-                                    "cp a_txt >" + m_host + "/docs/a.txt",
+                                    "cp a_txt >" + m_host + "/docs/(new)",
                                     "cd sub",
                                     "pwd",
                                     "ls",
-                                    "cp b_c_txt >" + m_host + "/docs/sub/b.c.txt",
+                                    "cp b_c_txt >" + m_host + "/docs/sub/(new)",
                                     "cd ..",
                                     "pwd",
                                     "cd empty",
@@ -558,6 +572,71 @@ TEST_F(VolkitCopyOutTest, ToolEndingMidCopyStopsWithOneBox) {
     }
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct OverHostFileCase {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* entry;  // the container entry that lands on the host file
+    const char* host;   // the host file, relative to the host directory
+    const char* data;   // its bytes in the container
+    std::vector<std::string> namesAfter;  // the host file's directory after a whole copy
+};
+
+const OverHostFileCase kOverHostFile[] = {
+    {"at the top", {"read_me_txt"}, "read_me_txt", "read.me.txt", "read me", {"docs", "read.me.txt"}},
+    {"inside a copied directory", {"docs"}, "a_txt", "docs/a.txt", "aaa", {"a.txt", "empty", "sub"}},
+};
+
+// A tool that dies while it writes a file leaves the host file that file was
+// to replace as it was, and nothing of its own beside it.
+TEST_F(VolkitCopyOutTest, BrokenOffCopyLeavesTheHostFileItWasToReplace) {
+    mkdir((m_host + "/docs").c_str(), 0700);
+    for (const OverHostFileCase& c : kOverHostFile) {
+        SCOPED_TRACE(c.what);
+        std::string host = m_host + "/" + c.host;
+        std::string dir = host.substr(0, host.rfind('/'));
+        WriteFile(host, "the user's own file");
+        chmod(host.c_str(), 0640);
+        std::vector<std::string> namesBefore = DirNames(dir);
+        ScopedEnv breakOff("VOLKIT_CP_BREAK", c.entry);
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows = RowsOf(d->m_listing, c.rows);
+        size_t seen = modal.Seen().size();
+        modal.Answer(wxID_OK);
+        d->CopyOut(&rows, nullptr);
+        ASSERT_EQ(modal.Seen().size(), seen + 1);
+        EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EPIPE, c.entry)));
+        EXPECT_EQ(ReadFile(host), "the user's own file");
+        EXPECT_EQ(ModeOf(host), 0640u);
+        EXPECT_EQ(DirNames(dir), namesBefore);
+    }
+}
+
+// A copy that arrives whole replaces the host file and keeps its mode.
+TEST_F(VolkitCopyOutTest, WholeCopyReplacesTheHostFileKeepingItsMode) {
+    mkdir((m_host + "/docs").c_str(), 0700);
+    for (const OverHostFileCase& c : kOverHostFile) {
+        SCOPED_TRACE(c.what);
+        std::string host = m_host + "/" + c.host;
+        std::string dir = host.substr(0, host.rfind('/'));
+        WriteFile(host, "the user's own, longer than what replaces it");
+        chmod(host.c_str(), 0751);
+        auto d = Open();
+        d->LoadDir(".");
+        std::vector<int> rows = RowsOf(d->m_listing, c.rows);
+        d->CopyOut(&rows, nullptr);
+        EXPECT_EQ(ReadFile(host), c.data);
+        EXPECT_EQ(ModeOf(host), 0751u);
+        EXPECT_EQ(DirNames(dir), c.namesAfter);
+    }
+    EXPECT_TRUE(modal.Seen().empty());
+}
+
 TEST_F(VolkitCopyOutTest, ToolEndingMidCopyInStopsWithOneBox) {
     for (const char* f : {"one.txt", "two.txt", "three.txt"}) WriteFile(m_host + "/" + f, f);
     HostPane host({HostEntry("one.txt", false), HostEntry("two.txt", false), HostEntry("three.txt", false)});
@@ -674,8 +753,8 @@ TEST_F(VolkitTest, NamesThatReadAsOptionsAreNeitherReadNorRemoved) {
             d->Delete(&rows);
         ASSERT_EQ(modal.Seen().size(), seen + 1);
         EXPECT_EQ(modal.Seen().back().message, wxString(ProblemText(EINVAL, "-d")));
-        std::vector<std::string> cmds = CmdsFrom(before);
-        EXPECT_EQ(cmds, (std::vector<std::string>{copy ? "cp ok >" + m_host + "/ok" : "rm ok"}));
+        std::vector<std::string> cmds = WithSlots(CmdsFrom(before));
+        EXPECT_EQ(cmds, (std::vector<std::string>{copy ? "cp ok >" + m_host + "/(new)" : "rm ok"}));
     }
     EXPECT_EQ(ReadFile(m_host + "/ok"), "ok");
     EXPECT_FALSE(Exists(m_host + "/-d"));
