@@ -100,11 +100,14 @@ void MyPanel::CopyDirToQL(const std::string& dir) {
 }
 
 void MyPanel::CopyFileToQL(const std::string& path, uint64_t size) {
+    if (QlNameReadsAsOption(path)) return;
     flkCopier copier(this, path, GetTheApp()->m_device, size);
     copier.m_dialog->ShowModal();
 }
 
 void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName) {
+    // A file the user could not have written is left as it is.
+    if (MayReplace(localName) != 0) return;
     // A new name beside the target; the target is replaced only by a file
     // that the tool delivered whole.
     std::string temp;
