@@ -17,6 +17,7 @@
 #include "MyApp.h"
 #include "MyFileGrid.h"
 #include "MyQLGrid.h"
+#include "Repaint.h"
 #include "ReplaceFile.h"
 #include "SourceEntry.h"
 #include "TamselIds.h"
@@ -76,6 +77,10 @@ void MyPanel::CopyToQL() {
     }
     if (count > 0) {
         m_fileGrid->Refresh();
+        // The main window drawn where the last progress dialog was before the
+        // medium is read: until the reading ends nothing else would draw it.
+        wxGetTopLevelParent(this)->Refresh();
+        HandleWindowEventsUntilDrawn(this, false);
         m_qlGrid->ReadDisk();
     }
 }
