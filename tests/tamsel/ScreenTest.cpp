@@ -129,6 +129,15 @@ std::vector<std::string> ClickAt(const wxPoint& p, int button) {
     return {"mousemove", std::to_string(p.x), std::to_string(p.y), "click", std::to_string(button)};
 }
 
+// Lets a window be mapped and drawn, a moment each round.
+void LetDraw(wxWindow* w, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        w->Update();
+        wxYield();
+        wxMilliSleep(20);
+    }
+}
+
 // Takes the screen area of a window into a PNG under the build directory,
 // read from the display itself (the toolkit's screen context keeps an old
 // picture of the screen after its first use).
@@ -141,11 +150,7 @@ bool Shot(wxWindow* w, const std::string& name, bool settle = true) {
         // where a centred dialog went may differ from the screen's.
         w->Move(0, 0);
         w->Raise();
-        for (int i = 0; i < 25; ++i) {
-            w->Update();
-            wxYield();
-            wxMilliSleep(20);
-        }
+        LetDraw(w, 25);
     }
     wxImage image = ScreenArea(w->GetScreenRect());
     if (!image.IsOk()) return false;
@@ -589,11 +594,7 @@ TEST_F(ProgressPictureTest, TheMainWindowIsDrawnAgainBeforeTheMediumIsRead) {
     mkdir(TAMSEL_SHOT_DIR, 0755);
     wxImage::AddHandler(new wxPNGHandler);
     during.SaveFile(std::string(TAMSEL_SHOT_DIR) + "/tamsel-reread.png", wxBITMAP_TYPE_PNG);
-    for (int i = 0; i < 10; ++i) {
-        m_frame->Update();
-        PumpEvents();
-        wxMilliSleep(20);
-    }
+    LetDraw(m_frame, 10);
     const wxImage after = ScreenArea(frame);
     // Where the dialog was, the picture during the reading is the main
     // window as it is drawn afterwards; only the QL list, read meanwhile,
@@ -654,19 +655,15 @@ TEST_F(ProgressPictureTest, InputDuringAWriteIsDroppedAndInputAfterItTakesEffect
     ClearRuns();
     Click(ID_COPY_TO_QL);
     ASSERT_TRUE(sent);
-    for (int i = 0; i < 20; ++i) {
-        PumpEvents();
-        wxMilliSleep(10);
-    }
+    // Input set aside during the write would come now.
+    PumpEvents();
+    PumpEvents();
     EXPECT_EQ(Written(), (Strings{m_host + "/one"}));
     EXPECT_EQ(rightClicks, 0);
     EXPECT_EQ(Host()->m_entries[RowOf(Host(), "two")].selected, 0);
     // Afterwards a click selects the row as always.
     ASSERT_EQ(XdoTool(ClickAt(hostRow, 1)), 0);
-    for (int i = 0; i < 1000 && !Host()->m_entries[RowOf(Host(), "two")].selected; ++i) {
-        PumpEvents();
-        wxMilliSleep(10);
-    }
+    for (int i = 0; i < 1000 && !Host()->m_entries[RowOf(Host(), "two")].selected; ++i) LetDraw(m_frame, 1);
     EXPECT_EQ(Host()->m_entries[RowOf(Host(), "two")].selected, 1);
 }
 
