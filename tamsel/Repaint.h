@@ -10,5 +10,5 @@ class wxWindow;
 void HandleWindowEvents(bool input);
 
 // Handles them until window has been drawn; a window that is not on screen
-// is never drawn, so the wait ends after a quarter of a second at most.
+// is not waited for, and no wait lasts more than a quarter of a second.
 void HandleWindowEventsUntilDrawn(wxWindow* window, bool input);
