@@ -6,15 +6,17 @@
 #                                  directory, which is removed afterwards
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
-bash scripts/install-deps.sh
-cmake -S . -B build >/dev/null
+# Built in the repository, started in the caller's directory: that is the
+# directory the host list shows, where copies off land and where a relative
+# image or TAMS_DEVICE is found.
+bash "$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$top/build" >/dev/null
 if [ "${1:-}" != "--demo" ]; then
-  cmake --build build -j "$(nproc)" --target tamsel
-  exec build/tamsel/tamsel "$@"
+  cmake --build "$top/build" -j "$(nproc)" --target tamsel
+  exec "$top/build/tamsel/tamsel" "$@"
 fi
 
-cmake --build build -j "$(nproc)" --target tamsel flopkit_double
+cmake --build "$top/build" -j "$(nproc)" --target tamsel flopkit_double
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-demo.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 doubles=$top/build/doubles

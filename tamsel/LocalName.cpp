@@ -10,3 +10,8 @@ std::string LocalNameForQl(const std::string& qlName) {
 }
 
 bool SafeLocalName(const std::string& localName) { return !LeavesHostDir(localName); }
+
+bool QlNameReadsAsOption(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    return ReadsAsOption(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
+}

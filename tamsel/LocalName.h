@@ -11,3 +11,8 @@ std::string LocalNameForQl(const std::string& qlName);
 // Whether a saved file of this name would stay in the host directory: not
 // empty, ".", "..", and no '/', backslash or ':'.
 bool SafeLocalName(const std::string& localName);
+
+// Whether the tool, which names a host file it writes by the file's base
+// name, would give it a QL name that reads as one of its options: such a
+// file could never be viewed, copied off or deleted.
+bool QlNameReadsAsOption(const std::string& hostPath);

@@ -17,6 +17,7 @@
 #include "MyApp.h"
 #include "MyFileGrid.h"
 #include "MyQLGrid.h"
+#include "Repaint.h"
 #include "ReplaceFile.h"
 #include "SourceEntry.h"
 #include "TamselIds.h"
@@ -76,6 +77,10 @@ void MyPanel::CopyToQL() {
     }
     if (count > 0) {
         m_fileGrid->Refresh();
+        // The main window drawn where the last progress dialog was before the
+        // medium is read: until the reading ends nothing else would draw it.
+        wxGetTopLevelParent(this)->Refresh();
+        HandleWindowEventsUntilDrawn(this, false);
         m_qlGrid->ReadDisk();
     }
 }
@@ -100,11 +105,14 @@ void MyPanel::CopyDirToQL(const std::string& dir) {
 }
 
 void MyPanel::CopyFileToQL(const std::string& path, uint64_t size) {
+    if (QlNameReadsAsOption(path)) return;
     flkCopier copier(this, path, GetTheApp()->m_device, size);
     copier.m_dialog->ShowModal();
 }
 
 void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName) {
+    // A file the user could not have written is left as it is.
+    if (MayReplace(localName) != 0) return;
     // A new name beside the target; the target is replaced only by a file
     // that the tool delivered whole.
     std::string temp;

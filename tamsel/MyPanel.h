@@ -25,14 +25,15 @@ public:
     // selected QL row in an output window ("View").
     void CopyFromQL(int save);
 
+    // Saves one QL file under localName in the working directory; the file
+    // it replaces stays unless the tool delivered the new one, and one the
+    // user may not write is not touched. No window is touched either.
+    void SaveQlFile(const std::string& qlName, const std::string& localName);
+
     MyQLGrid* m_qlGrid;
     MyFileGrid* m_fileGrid;
 
 private:
-    // Saves one QL file under localName in the working directory; the file
-    // it replaces stays unless the tool delivered the new one.
-    void SaveQlFile(const std::string& qlName, const std::string& localName);
-
     // The directories of the walk in progress, by device and inode: a link
     // back into the tree is not walked again.
     std::set<std::pair<uint64_t, uint64_t>> m_walked;

@@ -56,7 +56,6 @@ void MyQLGrid::ReadDisk() {
     std::string command = FlopkitCommand(app->m_device, "-d");
     wxString title = "tamsel " + HostText(app->m_device);
     wxBeginBusyCursor(wxHOURGLASS_CURSOR);
-    Freeze();
     ClearRows();
     ChildPipe* pipe = PipeOpen(command.c_str(), "r", nullptr);
     int lines = 0;
@@ -64,6 +63,9 @@ void MyQLGrid::ReadDisk() {
         app->m_noDisk = false;
         SetQlStatus("Reading disk ...");
         if (app->m_mainFrame) app->m_mainFrame->SetTitle(title);
+        // The status text is drawn at once, and the emptied list with it;
+        // the rows are then added out of sight.
+        Freeze();
         char buffer[256];
         while (PipeGets(buffer, sizeof buffer, pipe)) {
             std::string line = CutAtNewline(buffer);
@@ -86,6 +88,7 @@ void MyQLGrid::ReadDisk() {
             AddEntry(row.name, row.size, 0, row.mode);
             ShowRow(n - 2, QlIcon(row.mode), HostText(row.sizeText), HostText(row.dateText));
         }
+        Thaw();
         PipeClose(pipe);
         SetQlStatus(HostText(m_header));
     }
@@ -93,7 +96,6 @@ void MyQLGrid::ReadDisk() {
         app->m_noDisk = true;
         SetQlStatus("Can't read the disk");
     }
-    Thaw();
     EnableCopyButtons();
     wxEndBusyCursor();
 }

@@ -3,20 +3,19 @@
 #include <chrono>
 #include <cstdio>
 
-#include <wx/evtloop.h>
-
 #include "ChildPipe.h"
 #include "CommandText.h"
 #include "HostText.h"
 #include "ProgressLine.h"
+#include "Repaint.h"
 #include "ToolCommand.h"
 #include "flkCopyDialog.h"
 
 namespace {
 
-// Window events only (paint, size): no input reaches the program meanwhile.
-void RepaintNow() {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -28,8 +27,8 @@ flkCopier::flkCopier(wxWindow* parent, const std::string& path, const std::strin
       m_total(size),
       m_reading(false),
       m_shown(0),
-      m_painted(false),
-      m_lastPaint(0) {
+      m_unpainted(false),
+      m_lastDrawn(0) {
     m_line[0] = '\0';
     std::string command = FlopkitCommand(device) + " -l -W " + QuoteArg(path);
     m_pipe = PipeOpen(command.c_str(), "r", nullptr);
@@ -41,6 +40,10 @@ flkCopier::flkCopier(wxWindow* parent, const std::string& path, const std::strin
         m_dialog->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
             event.Skip();
             if (event.IsShown() && m_pipe) m_dialog->CallAfter([this] { Notify(); });
+        });
+        m_dialog->m_contentPanel->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            event.Skip();
+            m_unpainted = false;
         });
     }
 }
@@ -65,21 +68,26 @@ void flkCopier::TakeLine() {
         snprintf(text, sizeof text, "%3d%%", percent);
         m_dialog->m_percent->SetLabel(text);
         m_dialog->m_gauge->SetValue(percent > 100 ? 100 : percent);
-        // Neither control repaints during the read otherwise: Update() draws
-        // the label at once, the yield the gauge as well. At most every
-        // 30 ms (and for the end): a fast tool is not slowed by repaints.
-        long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-        if (!m_painted || now - m_lastPaint >= 30 || percent >= 100) {
-            m_dialog->Update();
-            RepaintNow();
-            m_painted = true;
-            m_lastPaint = now;
-        }
+        // Both are drawn in the toolkit's next frame, which lays out the
+        // gauge's new fill first; drawn at once, the label would show the
+        // new percentage over the old fill. The fill's new place alone
+        // draws nothing, hence the refresh.
+        m_dialog->m_gauge->Refresh();
+        m_unpainted = true;
     }
     m_linePos = m_line;
     m_line[0] = '\0';
+}
+
+void flkCopier::LetDialogDraw() {
+    // The user's input too: while the dialog is modal the toolkit lets it
+    // reach only the dialog (whose "Stop" and close box wait while the tool
+    // writes), so input aimed at the main window is dropped now, as a
+    // disabled window's; set aside, it would reach the main window once the
+    // dialog had gone. What else the toolkit sets aside (another program's
+    // clipboard request) comes afterwards, as before.
+    HandleWindowEvents(true);
+    m_lastDrawn = NowMs();
 }
 
 void flkCopier::Notify() {
@@ -95,13 +103,16 @@ void flkCopier::Notify() {
         if (r == 0) break;
         if (r < 0) {
             PipeWaitAMoment(m_pipe);
-            // A tool that prints nothing for a while: the dialog still
-            // repaints when it is uncovered or moved.
-            if (++idle % 50 == 0) RepaintNow();
+            // A change is drawn as soon as its frame is due; a tool that
+            // prints nothing for a while still has the dialog repainted
+            // when it is uncovered or moved.
+            if (m_unpainted || ++idle % 50 == 0) LetDialogDraw();
             continue;
         }
         if (byte == '\n') {
             TakeLine();
+            // At most every 30 ms: a fast tool is not slowed by repaints.
+            if (m_unpainted && NowMs() - m_lastDrawn >= 30) LetDialogDraw();
         } else if (m_linePos < last) {
             // Past 63 characters the rest of a line is dropped.
             *m_linePos++ = byte;
@@ -109,6 +120,10 @@ void flkCopier::Notify() {
     }
     PipeClose(m_pipe);
     m_pipe = nullptr;
+    // The last percentage is on screen before the dialog goes, and input
+    // made until now is handled as during the write.
+    LetDialogDraw();
+    if (m_unpainted) HandleWindowEventsUntilDrawn(m_dialog->m_contentPanel, true);
     m_dialog->SetToolRunning(false);
     if (m_dialog->IsModal()) m_dialog->EndModal(wxID_OK);
     m_reading = false;

@@ -27,8 +27,10 @@ public:
 private:
     // A complete line in m_line: the gauge and label follow its percentage.
     void TakeLine();
+    // Lets the dialog draw itself while the tool writes.
+    void LetDialogDraw();
     bool m_reading;
-    int m_shown;       // the percentage the label shows
-    bool m_painted;         // drawn since the tool started
-    long long m_lastPaint;  // when it was last drawn (ms)
+    int m_shown;            // the percentage the label shows
+    bool m_unpainted;       // a change not yet drawn
+    long long m_lastDrawn;  // when the dialog was last let draw (ms)
 };

@@ -33,6 +33,9 @@
 //   FLOPKIT_HANG       after its output, the run waits this many seconds
 //   FLOPKIT_PARTIAL    reading this QL name prints the first half of its
 //                      bytes and exits with FLOPKIT_FAIL_CODE (default 9)
+//   FLOPKIT_DIR_GATE   a FIFO: "-d" opens it for reading and reads it to its
+//                      end before it lists, so that a test sees the reader
+//                      wait and decides when the listing comes
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,6 +411,19 @@ int TamselWrite(const std::string& device, const std::string& host) {
 }
 // ---- tamsel's progress variants: end ----
 
+// ---- tamsel's listing gate: begin ----
+void PassDirGate() {
+    const char* gate = Env("FLOPKIT_DIR_GATE");
+    if (!gate) return;
+    int fd = open(gate, O_RDONLY);
+    if (fd < 0) return;
+    char buf[64];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+    close(fd);
+}
+// ---- tamsel's listing gate: end ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -424,6 +441,7 @@ int main(int argc, char** argv) {
 
     if (op == "-d" && argc == 3) {
         FailIfAsked(op, "");
+        PassDirGate();
         if (const char* raw = Env("FLOPKIT_DIR_FILE")) {
             std::ifstream in(raw, std::ios::binary);
             std::ostringstream ss;

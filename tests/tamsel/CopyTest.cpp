@@ -105,6 +105,29 @@ TEST_F(CopyTest, HostNamesWithBlanksQuotesAndTheByteE9ReachTheToolAsOneArgument)
     EXPECT_EQ(MediumFile("my \"odd\" file > x\xe9_txt"), "ODD");
 }
 
+TEST_F(CopyTest, HostFilesTheToolWouldNameLikeAnOptionStayOffTheMedium) {
+    // The tool names a file by its base name: those that begin with '-'
+    // would give QL names that no later command could name.
+    Put("-minus.txt", "M");
+    Put("a-b.txt", "AB");
+    Dir("tree");
+    Put("tree/-inner", "I");
+    Put("tree/ok", "OK");
+    Start();
+    SelectNames(Host(), {"-minus.txt", "a-b.txt", "tree"});
+    ExpectCopies(2);
+    ClearRuns();
+    Click(ID_COPY_TO_QL);
+    Strings written = Written();
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (Strings{m_host + "/a-b.txt", m_host + "/tree/ok"}));
+    EXPECT_EQ(m_copies.size(), 2u);
+    Strings onMedium = MediumNames(m_image);
+    std::sort(onMedium.begin(), onMedium.end());
+    EXPECT_EQ(onMedium, (Strings{"a-b_txt", "ok"}));
+    EXPECT_EQ(Host()->GetSelectedItemCount(), 0);
+}
+
 class CopyOffTest : public CopyTest {};
 
 TEST_F(CopyOffTest, SavesUnderTheNameRuleByteForByte) {
@@ -208,6 +231,54 @@ TEST_F(CopyOffTest, AFailedToolLeavesTheOldFile) {
     ASSERT_EQ(stat((m_host + "/data.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     for (const std::string& n : ReaddirOrder(m_host)) EXPECT_NE(n.substr(0, 8), ".tamsel-") << n;
+}
+
+TEST_F(CopyOffTest, AFileTheUserMayNotWriteIsLeftAlone) {
+    // As an ordinary user (the super-user may write any file), in a
+    // directory where that user may make and rename files.
+    const std::string dir = testenv::MakeScratchDir("mayreplace", 0777);
+    const std::string image = dir + "/disk.img";
+    const std::string log = dir + "/runs.log";
+    ASSERT_EQ(floppy::Tool({image, "-fdd", "RO"}), 0);
+    struct Case {
+        const char* qlName;
+        const char* local;
+        mode_t mode;
+        const char* after;
+    } cases[] = {
+        {"locked_txt", "locked.txt", 0444, "OLD"},
+        {"open_txt", "open.txt", 0666, "NEW"},
+    };
+    for (const Case& c : cases) {
+        floppy::WriteMediumFile(image, dir + "/" + c.local + ".src", c.qlName, "NEW");
+        testenv::WriteFile(dir + "/" + c.local, "OLD");
+        ASSERT_EQ(chmod((dir + "/" + c.local).c_str(), c.mode), 0);
+        unlink((dir + "/" + c.local + ".src").c_str());
+    }
+    ASSERT_EQ(chmod(image.c_str(), 0644), 0);
+    testenv::WriteFile(log, "");
+    ASSERT_EQ(chmod(log.c_str(), 0666), 0);
+    Start();
+    testenv::ScopedEnv logEnv("FLOPKIT_LOG", log);
+    MyPanel* panel = Panel();
+    int r = testenv::RunUnprivileged([&] {
+        if (chdir(dir.c_str()) != 0) return 1;
+        GetTheApp()->m_device = image;
+        for (const Case& c : cases) panel->SaveQlFile(c.qlName, c.local);
+        return 0;
+    });
+    ASSERT_EQ(r, 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(testenv::ReadFile(dir + "/" + c.local), c.after) << c.local;
+        struct stat st;
+        ASSERT_EQ(stat((dir + "/" + c.local).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.local;
+    }
+    // The tool is not even asked for the file that stays.
+    const std::string runs = testenv::ReadFile(log);
+    EXPECT_EQ(runs.find("arg locked_txt\n"), std::string::npos) << runs;
+    EXPECT_NE(runs.find("arg open_txt\n"), std::string::npos) << runs;
+    for (const std::string& n : ReaddirOrder(dir)) EXPECT_NE(n.substr(0, 8), ".tamsel-") << n;
 }
 
 TEST_F(CopyOffTest, ViewOpensOneWindowPerRowTitledWithTheQlName) {

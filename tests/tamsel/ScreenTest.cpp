@@ -2,7 +2,15 @@
 // Format dialogs, the places of every window's controls, the percentages a
 // copy's dialog shows while the tool writes, and a picture of it taken while
 // a slow tool copies.
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/radiobox.h>
@@ -19,6 +27,8 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+extern char** environ;
 
 namespace tams {
 namespace {
@@ -54,6 +64,80 @@ void ExpectTidy(wxWindow* parent) {
     }
 }
 
+// What the display shows in an area of the screen, read from the display
+// itself through a connection of its own (so also from a thread of its own
+// while the GUI thread waits for a tool).
+wxImage ScreenArea(const wxRect& r) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return wxImage();
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, (unsigned)r.width, (unsigned)r.height,
+                             AllPlanes, ZPixmap);
+    wxImage image;
+    if (shot) {
+        image.Create(r.width, r.height);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                unsigned long p = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (p & shot->red_mask) >> 16, (p & shot->green_mask) >> 8, p & shot->blue_mask);
+            }
+        XDestroyImage(shot);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+// How much of a gauge a picture shows filled, in per cent of its width: the
+// row with the most pixels of the fill's colour (blue well above red; the
+// trough is grey).
+int FilledPercent(const wxImage& p, const wxRect& gauge) {
+    int most = 0;
+    for (int y = std::max(gauge.y, 0); y <= gauge.GetBottom() && y < p.GetHeight(); ++y) {
+        int n = 0;
+        for (int x = std::max(gauge.x, 0); x <= gauge.GetRight() && x < p.GetWidth(); ++x)
+            if (p.GetBlue(x, y) > p.GetRed(x, y) + 60) ++n;
+        most = std::max(most, n);
+    }
+    return most * 100 / gauge.width;
+}
+
+// Runs xdotool with these arguments to its end: real input, as a user's,
+// sent through the display.
+int XdoTool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string name = "xdotool";
+    argv.push_back(&name[0]);
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The middle of a list's row on the screen.
+wxPoint RowOnScreen(wxListCtrl* list, int row) {
+    wxRect r;
+    list->GetItemRect(row, r);
+    return list->ClientToScreen(wxPoint(r.x + std::min(r.width / 2, 40), r.y + r.height / 2));
+}
+
+std::vector<std::string> ClickAt(const wxPoint& p, int button) {
+    return {"mousemove", std::to_string(p.x), std::to_string(p.y), "click", std::to_string(button)};
+}
+
+// Lets a window be mapped and drawn, a moment each round.
+void LetDraw(wxWindow* w, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        w->Update();
+        wxYield();
+        wxMilliSleep(20);
+    }
+}
+
 // Takes the screen area of a window into a PNG under the build directory,
 // read from the display itself (the toolkit's screen context keeps an old
 // picture of the screen after its first use).
@@ -66,31 +150,12 @@ bool Shot(wxWindow* w, const std::string& name, bool settle = true) {
         // where a centred dialog went may differ from the screen's.
         w->Move(0, 0);
         w->Raise();
-        for (int i = 0; i < 25; ++i) {
-            w->Update();
-            wxYield();
-            wxMilliSleep(20);
-        }
+        LetDraw(w, 25);
     }
-    wxRect r = w->GetScreenRect();
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, (unsigned)r.width, (unsigned)r.height,
-                             AllPlanes, ZPixmap);
-    bool ok = false;
-    if (shot) {
-        wxImage image(r.width, r.height);
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) {
-                unsigned long p = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, (p & shot->red_mask) >> 16, (p & shot->green_mask) >> 8, p & shot->blue_mask);
-            }
-        XDestroyImage(shot);
-        wxImage::AddHandler(new wxPNGHandler);
-        ok = image.SaveFile(std::string(TAMSEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
-    }
-    XCloseDisplay(display);
-    return ok;
+    wxImage image = ScreenArea(w->GetScreenRect());
+    if (!image.IsOk()) return false;
+    wxImage::AddHandler(new wxPNGHandler);
+    return image.SaveFile(std::string(TAMSEL_SHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
 class OutputWindowTest : public TamselTest {
@@ -437,6 +502,169 @@ TEST_F(ProgressPictureTest, TheDialogChangesVisiblyWhileASlowToolCopies) {
         return c;
     };
     EXPECT_NE(column(seen->gauge.x + 8), column(seen->gauge.GetRight() - 8));
+}
+
+TEST_F(ProgressPictureTest, TheGaugeShowsTheLabelsPercentageAtEveryChange) {
+    FormatImage();
+    Put("four", std::string(400, 'f'));
+    testenv::ScopedEnv step("FLOPKIT_PROGRESS_STEP", "100");
+    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "150");
+    Start();
+    struct Seen {
+        wxString label;  // the label of the frames drawn so far
+        std::vector<std::pair<wxString, int>> frames;  // a label on screen, and the fill beside it
+    };
+    auto seen = std::make_shared<Seen>();
+    // What the screen shows of the dialog, with the label its frame drew.
+    auto look = [seen](flkCopyDialog* c) {
+        wxImage p = ScreenArea(c->GetScreenRect());
+        wxRect r = c->GetScreenRect(), g = c->m_gauge->GetScreenRect();
+        seen->frames.push_back({seen->label, FilledPercent(p, wxRect(g.x - r.x, g.y - r.y, g.width, g.height))});
+    };
+    modal.Run([](wxDialog*) {});
+    ModalObserver watch([seen, look](wxDialog* d) {
+        flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
+        c->m_contentPanel->Bind(wxEVT_PAINT, [c, seen, look](wxPaintEvent& e) {
+            e.Skip();
+            wxString label = c->m_percent->GetLabel();
+            if (label == seen->label) return;
+            // The first drawing of a new label: until it ends the screen
+            // shows the last frame, that of the label before.
+            if (!seen->label.empty()) look(c);
+            seen->label = label;
+        });
+        c->Bind(wxEVT_SHOW, [c, look](wxShowEvent& e) {
+            e.Skip();
+            // Hidden by the end of the copy, not yet gone from the screen:
+            // its last frame.
+            if (!e.IsShown()) look(c);
+        });
+    });
+    SelectNames(Host(), {"four"});
+    Click(ID_COPY_TO_QL);
+    const std::vector<std::pair<wxString, int>> expected = {
+        {"0%", 0}, {" 25%", 25}, {" 50%", 50}, {" 75%", 75}, {"100%", 100}};
+    ASSERT_EQ(seen->frames.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen->frames[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen->frames[i].second, expected[i].second, 5) << seen->frames[i].first;
+    }
+}
+
+TEST_F(ProgressPictureTest, TheMainWindowIsDrawnAgainBeforeTheMediumIsRead) {
+    FormatImage();
+    Put("one", std::string(2048, '1'));
+    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "20");
+    Start();
+    m_frame->Move(0, 0);
+    PumpEvents();
+    const std::string gate = m_dir + "/gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    auto dialog = std::make_shared<wxRect>();
+    modal.Run([](wxDialog*) {});
+    ModalObserver watch([dialog](wxDialog* d) {
+        d->Bind(wxEVT_SHOW, [d, dialog](wxShowEvent& e) {
+            e.Skip();
+            if (!e.IsShown()) *dialog = d->GetScreenRect();
+        });
+    });
+    const wxRect frame = m_frame->GetScreenRect();
+    std::atomic<bool> copied(false);
+    wxImage during;
+    // The listing after the copy waits to read the gate to its end: the
+    // gate opens for writing once the listing has begun.
+    std::thread lister([&] {
+        int fd = open(gate.c_str(), O_WRONLY);
+        if (!copied) during = ScreenArea(frame);
+        if (fd >= 0) close(fd);
+    });
+    {
+        testenv::ScopedEnv listing("FLOPKIT_DIR_GATE", gate);
+        SelectNames(Host(), {"one"});
+        Click(ID_COPY_TO_QL);
+    }
+    copied = true;
+    // A reader of our own ends the thread's wait when no listing came.
+    int rescue = open(gate.c_str(), O_RDONLY | O_NONBLOCK);
+    lister.join();
+    close(rescue);
+    ASSERT_EQ(RunsOf("-d").size(), 2u);
+    ASSERT_TRUE(during.IsOk());
+    ASSERT_FALSE(dialog->IsEmpty());
+    mkdir(TAMSEL_SHOT_DIR, 0755);
+    wxImage::AddHandler(new wxPNGHandler);
+    during.SaveFile(std::string(TAMSEL_SHOT_DIR) + "/tamsel-reread.png", wxBITMAP_TYPE_PNG);
+    LetDraw(m_frame, 10);
+    const wxImage after = ScreenArea(frame);
+    // Where the dialog was, the picture during the reading is the main
+    // window as it is drawn afterwards; only the QL list, read meanwhile,
+    // differs.
+    const wxRect ql = Ql()->GetScreenRect();
+    const wxRect where = dialog->Intersect(frame);
+    int pixels = 0, differing = 0;
+    for (int y = where.y; y <= where.GetBottom(); ++y)
+        for (int x = where.x; x <= where.GetRight(); ++x) {
+            if (ql.Contains(x, y)) continue;
+            ++pixels;
+            int fx = x - frame.x, fy = y - frame.y;
+            if (during.GetRed(fx, fy) != after.GetRed(fx, fy) || during.GetGreen(fx, fy) != after.GetGreen(fx, fy) ||
+                during.GetBlue(fx, fy) != after.GetBlue(fx, fy))
+                ++differing;
+        }
+    ASSERT_GT(pixels, 1000);
+    EXPECT_LE(differing, pixels / 100) << "of " << pixels;
+}
+
+TEST_F(ProgressPictureTest, InputDuringAWriteIsDroppedAndInputAfterItTakesEffect) {
+    FormatImage();
+    Put("one", std::string(1024, '1'));
+    Put("two", "2");
+    AddFile("onql", "Q");
+    testenv::ScopedEnv step("FLOPKIT_PROGRESS_STEP", "256");
+    testenv::ScopedEnv pause("FLOPKIT_PAUSE_MS", "100");
+    Start();
+    m_frame->Move(0, 0);
+    PumpEvents();
+    // A right click on the QL list would open its pop-up menu, which waits
+    // for the user: it is counted instead.
+    int rightClicks = 0;
+    Ql()->Bind(wxEVT_RIGHT_DOWN, [&rightClicks](wxMouseEvent&) { ++rightClicks; });
+    const wxPoint hostRow = RowOnScreen(Host(), RowOf(Host(), "two"));
+    const wxPoint qlRow = RowOnScreen(Ql(), RowOf(Ql(), "onql"));
+    const wxRect button = m_frame->m_toQlButton->GetScreenRect();
+    const wxPoint copyButton(button.x + button.width / 2, button.y + button.height / 2);
+    bool sent = false;
+    modal.Run([](wxDialog*) {});
+    ModalObserver watch([&](wxDialog* d) {
+        // Beside the main window, so that the clicks land on it.
+        d->Move(700, 100);
+        flkCopyDialog* c = static_cast<flkCopyDialog*>(d);
+        c->m_contentPanel->Bind(wxEVT_PAINT, [&, c](wxPaintEvent& e) {
+            e.Skip();
+            if (sent || c->m_percent->GetLabel() != " 25%") return;
+            sent = true;
+            // A host row, the copy button onto the medium and a QL row
+            // with the other button, while the tool writes.
+            std::vector<std::string> args = ClickAt(hostRow, 1);
+            for (const std::vector<std::string>& more : {ClickAt(copyButton, 1), ClickAt(qlRow, 3)})
+                args.insert(args.end(), more.begin(), more.end());
+            EXPECT_EQ(XdoTool(args), 0);
+        });
+    });
+    SelectNames(Host(), {"one"});
+    ClearRuns();
+    Click(ID_COPY_TO_QL);
+    ASSERT_TRUE(sent);
+    // Input set aside during the write would come now.
+    PumpEvents();
+    PumpEvents();
+    EXPECT_EQ(Written(), (Strings{m_host + "/one"}));
+    EXPECT_EQ(rightClicks, 0);
+    EXPECT_EQ(Host()->m_entries[RowOf(Host(), "two")].selected, 0);
+    // Afterwards a click selects the row as always.
+    ASSERT_EQ(XdoTool(ClickAt(hostRow, 1)), 0);
+    for (int i = 0; i < 1000 && !Host()->m_entries[RowOf(Host(), "two")].selected; ++i) LetDraw(m_frame, 1);
+    EXPECT_EQ(Host()->m_entries[RowOf(Host(), "two")].selected, 1);
 }
 
 }  // namespace
