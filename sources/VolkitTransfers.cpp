@@ -193,10 +193,16 @@ int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlNa
     SendCommand("cp " + qlName + " >" + slot.Path());
     DrainReply();
     if (ToolEnded(qlName)) return 0;
-    // Nothing there: the tool could not read the entry (its reply is not
-    // examined), and the old file stays.
     error = slot.ReplaceTarget(nativeFile, 0666);
-    if (error != 0 && error != ENOENT) RecordError(error, nativeFile);
+    if (error == ENOENT) {
+        // Nothing there: the tool could not read the entry (its reply is not
+        // examined), and the old file stays. A copy hands nothing on and
+        // names the entry at its end; a view shows an empty file.
+        if (!InOperation()) return 0;
+        Skip(ENOENT, qlName);
+        return ENOENT;
+    }
+    if (error != 0) RecordError(error, nativeFile);
     return 0;
 }
 

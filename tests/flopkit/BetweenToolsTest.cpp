@@ -119,6 +119,29 @@ TEST_F(BetweenToolsTest, DestinationRefusalsAreNotShown) {
     EXPECT_EQ(src->m_error, 0);
 }
 
+// An entry the container tool delivers nothing for (it is listed but cannot
+// be read) is not handed on: the other medium's tool never runs for it, and
+// the end of the copy names it.
+TEST_F(BetweenToolsTest, EntryThatDeliversNothingIsNotHandedOn) {
+    Box().File("real", "here").Write(m_box);
+    // The listing shows an entry the container does not hold.
+    testenv::ScopedEnv raw("VOLKIT_LS_RAW", testenv::ColumnLine({{0, "ghost"}, {37, "4"}}) + "\n" +
+                                                testenv::ColumnLine({{0, "real"}, {37, "4"}}) + "\n");
+    auto src = OpenBox();
+    auto dst = Open();
+    dst->LoadDir(".");
+    std::vector<int> rows = Rows(*src, {"ghost", "real"});
+    modal.Answer(wxID_OK);
+    src->CopyOut(&rows, dst.get());
+    ASSERT_EQ(modal.Seen().size(), 1u);
+    EXPECT_EQ(modal.Seen()[0].message, "Error: 2\nghost\n" + wxString(strerror(ENOENT)));
+    EXPECT_EQ(flop::MediumNames(m_image), (Strings{"real"}));
+    auto writes = RunsOf("-W");
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_EQ(writes[0].size(), 3u);
+    EXPECT_NE(writes[0][2].find("=real"), std::string::npos) << writes[0][2];
+}
+
 struct DestinationEndCase {
     const char* what;
     bool fromFloppy;   // else from a second container
