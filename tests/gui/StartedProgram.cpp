@@ -29,6 +29,15 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 }  // namespace
 
+bool WaitUntil(const std::function<bool()>& done, double seconds, int pollMs) {
+    Clock::time_point end = After(seconds);
+    while (!done()) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
+}
+
 StartedProgram::StartedProgram() : m_display(XOpenDisplay(nullptr)) {}
 
 StartedProgram::~StartedProgram() {
@@ -187,6 +196,16 @@ void StartedProgram::RequestClose(XWindowId window) {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &ev);
     XFlush(m_display);
+}
+
+wxPoint StartedProgram::Pointer() {
+    if (!m_display) return wxDefaultPosition;
+    Window root, child;
+    int x = 0, y = 0, inX = 0, inY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &inX, &inY, &mask))
+        return wxDefaultPosition;
+    return wxPoint(x, y);
 }
 
 bool StartedProgram::Ended() {
