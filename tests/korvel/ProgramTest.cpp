@@ -139,8 +139,8 @@ TEST_F(ProgramTest, FloppyCopyWorksWhenStartedWithChildSignalIgnored) {
     click(noteAt);
     click(buttonAt);
     // The copy is over once the program reads the floppy again after the
-    // write: from then on until the next click nothing yields to the events,
-    // which wait their turn.
+    // write: its progress dialog is gone, and clicks from now on wait their
+    // turn until the copy's handler has returned.
     EXPECT_TRUE(WaitUntil(
         [&] {
             std::string runs = testenv::ReadFile(log);
