@@ -215,11 +215,7 @@ bool StartedProgram::Ended() {
 }
 
 int StartedProgram::WaitForExit(double seconds) {
-    Clock::time_point end = After(seconds);
-    while (!Ended()) {
-        if (Clock::now() >= end) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!WaitUntil([this] { return Ended(); }, seconds)) return -1;
     if (m_pid <= 0) return -1;
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : 128 + WTERMSIG(m_status);
 }
