@@ -2,7 +2,8 @@
 // listing, names, copying in, extracting, directories, information and
 // formatting.
 #include <cerrno>
-#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -37,6 +38,27 @@ Strings HostNames(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// This process's children of this name that have not ended.
+std::vector<pid_t> RunningChildren(const std::string& name) {
+    std::vector<pid_t> out;
+    DIR* d = opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        pid_t pid = atoi(e->d_name);
+        if (pid <= 0) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        std::string stat = testenv::ReadFile("/proc/" + std::string(e->d_name) + "/stat");
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        char state = stat[close + 2];
+        pid_t parent = atoi(stat.c_str() + close + 4);
+        if (stat.substr(open + 1, close - open - 1) == name && parent == getpid() && state != 'Z')
+            out.push_back(pid);
+    }
+    closedir(d);
+    return out;
 }
 
 // ---- the tool check ----
@@ -98,13 +120,18 @@ TEST_F(VersionCheckTest, ToolThatCannotBeStarted) {
     EXPECT_EQ(modal.Seen()[0].message, wxString("Error running flopkit\n") + strerror(ENOENT));
 }
 
+// The tool stays on for half a minute after its line: the check is over
+// while it still runs, however slowly this machine goes.
 TEST_F(VersionCheckTest, ReadsOneLineAndDoesNotWaitForTheTool) {
-    testenv::ScopedEnv hang("FLOPKIT_HANG", "4");
-    auto start = std::chrono::steady_clock::now();
+    testenv::ScopedEnv hang("FLOPKIT_HANG", "30");
+    std::vector<pid_t> before = RunningChildren("flopkit");
     FlopkitDriver d(m_image);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<pid_t> after = RunningChildren("flopkit");
     EXPECT_EQ(d.m_error, 0);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_EQ(after.size(), before.size() + 1) << "the check waited for the tool to end";
+    // Done with: it need not sit out its half minute.
+    for (pid_t pid : after)
+        if (std::find(before.begin(), before.end(), pid) == before.end()) kill(pid, SIGKILL);
 }
 
 // ---- levels and listing ----

@@ -7,6 +7,8 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 ModalRecorder::ModalRecorder() { Register(); }
@@ -81,6 +83,16 @@ void PumpEvents() {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();  // also deletes destroyed windows
         wxTheApp->Yield(true);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds) {
+    wxStopWatch watch;
+    for (;;) {
+        PumpEvents();
+        if (done()) return true;
+        if (watch.Time() >= seconds * 1000) return false;
+        wxMilliSleep(5);
     }
 }
 

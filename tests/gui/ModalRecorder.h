@@ -88,6 +88,11 @@ void ClickCheckBox(wxCheckBox* box);
 // Lets pending events run and destroyed windows go.
 void PumpEvents();
 
+// Lets events run until done() holds, looking again every few milliseconds;
+// false when the seconds have passed first. For what the toolkit or the
+// display does in its own time: a window painted, input arrived.
+bool PumpUntil(const std::function<bool()>& done, double seconds = 60);
+
 // Base of GUI tests: a recorder for the test's life; checks at the end that
 // every scripted answer was used.
 class GuiTest : public testing::Test {

@@ -29,6 +29,15 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 }  // namespace
 
+bool WaitUntil(const std::function<bool()>& done, double seconds, int pollMs) {
+    Clock::time_point end = After(seconds);
+    while (!done()) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
+}
+
 StartedProgram::StartedProgram() : m_display(XOpenDisplay(nullptr)) {}
 
 StartedProgram::~StartedProgram() {
@@ -189,6 +198,16 @@ void StartedProgram::RequestClose(XWindowId window) {
     XFlush(m_display);
 }
 
+wxPoint StartedProgram::Pointer() {
+    if (!m_display) return wxDefaultPosition;
+    Window root, child;
+    int x = 0, y = 0, inX = 0, inY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &inX, &inY, &mask))
+        return wxDefaultPosition;
+    return wxPoint(x, y);
+}
+
 bool StartedProgram::Ended() {
     if (m_ended || m_pid <= 0) return true;
     if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
@@ -196,11 +215,7 @@ bool StartedProgram::Ended() {
 }
 
 int StartedProgram::WaitForExit(double seconds) {
-    Clock::time_point end = After(seconds);
-    while (!Ended()) {
-        if (Clock::now() >= end) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!WaitUntil([this] { return Ended(); }, seconds)) return -1;
     if (m_pid <= 0) return -1;
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : 128 + WTERMSIG(m_status);
 }

@@ -3,6 +3,7 @@
 // benchmarks that run the real programs share it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct ProgramLaunch {
     std::string output;             // a file for its output and errors; "" for ours
     bool ignoreChildSignal = false;  // SIGCHLD ignored, as some desktops start programs
 };
+
+// Looks every pollMs until done() holds; false when the seconds have passed
+// first. For what a started program does in its own time.
+bool WaitUntil(const std::function<bool()>& done, double seconds, int pollMs = 20);
 
 class StartedProgram {
 public:
@@ -55,6 +60,8 @@ public:
     wxRect Area(XWindowId window);
     // What a window manager sends for the close box.
     void RequestClose(XWindowId window);
+    // Where the pointer is on the screen, as the display has it now.
+    wxPoint Pointer();
 
     bool Ended();
     // The exit status (128 + the signal for one that ended it) once the

@@ -267,6 +267,56 @@ TEST_F(OptionsUseTest, PanesRebuiltByTheMask) {
     }
 }
 
+// Only the left pane's path edited, its kind kept (mask 2 alone): the left
+// pane's source is made anew on the new path; the right pane keeps its own.
+TEST_F(OptionsUseTest, LeftPathAloneRebuildsTheLeftPane) {
+    MakeImage();
+    FloppyFile("on_floppy", "f");
+    Box().File("in_box", "b").Write(m_box);
+    std::string otherBox = m_dir + "/other.win";
+    Box().File("in_other", "o").Write(otherBox);
+    testenv::WriteFile(m_host + "/on_host", "h");
+    std::string otherHost = m_dir + "/other host";
+    MakeDir(otherHost);
+    testenv::WriteFile(otherHost + "/in_other_host", "t");
+    struct Case {
+        const char* name;
+        int leftKind;
+        std::function<void(OptionsDialog*)> edit;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"host directory", SOURCE_NATIVE,
+         [&](OptionsDialog* d) { d->m_nativeText->SetValue(wxString::FromUTF8(otherHost)); }, "on_host",
+         "in_other_host"},
+        {"QXL.WIN file", SOURCE_QXL, [&](OptionsDialog* d) { d->m_qxlText->SetValue(wxString::FromUTF8(otherBox)); },
+         "in_box", "in_other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore({{"left", std::to_string(c.leftKind)}, {"right", std::to_string(SOURCE_FLOPPY)},
+                    {"Device", m_host}, {"QLfloppy", m_image}, {"QXLDev", m_box}, {"QXLMode", "1"}});
+        Start();
+        ASSERT_NE(Left()->m_driver, nullptr);
+        ASSERT_NE(Row(Left(), c.before), -1);
+        SourceDriver* right = Right()->m_driver;
+        ASSERT_NE(right, nullptr);
+        Options([&](OptionsDialog* d) {
+            c.edit(d);
+            ClickButton(d, wxID_OK);
+        });
+        EXPECT_EQ(GetApp()->GetLeftKind(), c.leftKind);
+        ASSERT_NE(Left()->m_driver, nullptr);
+        EXPECT_EQ(Left()->m_kind, c.leftKind);
+        EXPECT_NE(Row(Left(), c.after), -1);
+        EXPECT_EQ(Row(Left(), c.before), -1);
+        EXPECT_EQ(Right()->m_driver, right);
+        EXPECT_NE(Row(Right(), "on_floppy"), -1);
+        Stop();
+    }
+}
+
 // Size, kinds, paths, mode and font chosen in one run are those of the next.
 TEST_F(OptionsUseTest, SettingsSurviveARestart) {
     MakeImage();

@@ -137,8 +137,10 @@ TEST_F(PaneTest, SizeAndDateCells) {
     Start();
     PaneList* pane = Left();
     // The fill takes the time once; the files are dated from the same
-    // second, so the case is tried again when the clock moved meanwhile.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // second, so the case is tried again when the clock moved meanwhile,
+    // until one fill lay within one second: never is a failure.
+    bool checked = false;
+    for (int attempt = 0; attempt < 100 && !checked; ++attempt) {
         time_t now = time(nullptr);
         SetTime(m_host + "/old_bound", now - 15811200);
         SetTime(m_host + "/old_inside", now - 15811199);
@@ -147,12 +149,13 @@ TEST_F(PaneTest, SizeAndDateCells) {
         pane->m_driver->LoadDir(".");
         pane->FillList();
         if (time(nullptr) != now) continue;
+        checked = true;
         EXPECT_EQ(Cell(pane, Row(pane, "old_bound"), 2), Printed("%b %d %Y", now - 15811200));
         EXPECT_EQ(Cell(pane, Row(pane, "old_inside"), 2), Printed("%b %d %H:%M", now - 15811199));
         EXPECT_EQ(Cell(pane, Row(pane, "new_bound"), 2), Printed("%b %d %Y", now + 3600));
         EXPECT_EQ(Cell(pane, Row(pane, "new_inside"), 2), Printed("%b %d %H:%M", now + 3599));
-        break;
     }
+    EXPECT_TRUE(checked) << "the clock moved on during every fill";
     EXPECT_EQ(Cell(pane, Row(pane, "size123"), 1), "     123");
     EXPECT_EQ(Cell(pane, Row(pane, "big"), 1), "123456789");
     EXPECT_EQ(Cell(pane, Row(pane, "old_bound"), 1), "       0");

@@ -115,6 +115,8 @@ TEST_F(ProgramTest, FloppyCopyWorksWhenStartedWithChildSignalIgnored) {
     Stop();
 
     testenv::ScopedEnv fail("FLOPKIT_FAIL_ON", "refused");
+    std::string log = m_dir + "/flopkit.log";
+    testenv::ScopedEnv logEnv("FLOPKIT_LOG", log);
     Program korvel(m_dir + "/korvel.out");
     ASSERT_TRUE(korvel.Start(true));
     ASSERT_TRUE(korvel.WaitForWindow(30)) << korvel.Output();
@@ -126,25 +128,32 @@ TEST_F(ProgramTest, FloppyCopyWorksWhenStartedWithChildSignalIgnored) {
     wxFrame* anchor = new wxFrame(nullptr, -1, "anchor", wxPoint(-2000, -2000), wxSize(50, 50));
     anchor->Show();
     wxTheApp->SetTopWindow(anchor);
+    // The display hands the program its input in the order given: a click
+    // follows the pointer's move, and the button's click the row's.
     wxUIActionSimulator sim;
     auto click = [&](wxPoint p) {
         sim.MouseMove(at + p);
-        wxMilliSleep(100);
+        EXPECT_TRUE(WaitUntil([&] { return korvel.Pointer() == at + p; }, 30)) << "the pointer did not move";
         sim.MouseClick();
-        wxMilliSleep(300);
     };
     click(noteAt);
     click(buttonAt);
-    std::string copied;
-    for (int i = 0; i < 150 && copied.empty(); ++i) {
-        wxMilliSleep(100);
-        copied = FloppyData("note_txt");
-    }
-    EXPECT_EQ(copied, "copied by clicks\n") << korvel.Output();
+    // The copy is over once the program reads the floppy again after the
+    // write: its progress dialog is gone, and clicks from now on wait their
+    // turn until the copy's handler has returned.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::string runs = testenv::ReadFile(log);
+            size_t write = runs.find("=note_txt\n");
+            return write != std::string::npos && runs.find("arg -d\n", write) != std::string::npos;
+        },
+        60))
+        << korvel.Output();
+    EXPECT_EQ(FloppyData("note_txt"), "copied by clicks\n") << korvel.Output();
 
     click(refusedAt);
     click(buttonAt);
-    EXPECT_TRUE(korvel.WaitForWindow(15, "Problem!")) << korvel.Output();
+    EXPECT_TRUE(korvel.WaitForWindow(60, "Problem!")) << korvel.Output();
     korvel.RequestClose(true);
     anchor->Destroy();
     korvel.RequestClose();

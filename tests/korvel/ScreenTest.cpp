@@ -3,6 +3,7 @@
 // run alone (their program is marked to run serially), since windows of
 // other tests on the same display would take the pointer or the picture.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,6 +27,40 @@ using namespace kt;
 namespace {
 
 class ScreenTest : public KorvelTest {};
+
+// Notes which of some windows have been painted since it was made: a
+// window counts when it or a window inside it was.
+class PaintWatch : public wxEventFilter {
+public:
+    explicit PaintWatch(const std::vector<wxWindow*>& windows) : m_windows(windows), m_painted(windows.size()) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~PaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT)
+            for (wxWindow* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w; w = w->GetParent())
+                for (size_t i = 0; i < m_windows.size(); ++i)
+                    if (w == m_windows[i]) m_painted[i] = true;
+        return Event_Skip;
+    }
+    bool AllPainted() const {
+        for (bool painted : m_painted)
+            if (!painted) return false;
+        return true;
+    }
+
+private:
+    std::vector<wxWindow*> m_windows;
+    std::vector<bool> m_painted;
+};
+
+// Has the windows drawn afresh and waits until each has been painted: then
+// they stand on the screen as they now are.
+bool ShownOnScreen(const std::vector<wxWindow*>& windows) {
+    PaintWatch watch(windows);
+    for (wxWindow* w : windows) w->Refresh();
+    return PumpUntil([&] { return watch.AllPainted(); });
+}
 
 // Watches for pop-up menus: records each one's items and closes it again
 // with the Escape key, as a user would.
@@ -59,17 +94,15 @@ TEST_F(ScreenTest, RealDoubleClickEntersADirectory) {
     Start();
     PaneList* pane = Left();
     frame->Raise();
-    PumpEvents();
+    ASSERT_TRUE(ShownOnScreen({pane}));
     wxRect rect;
     ASSERT_TRUE(pane->GetItemRect(Row(pane, "sub"), rect));
+    wxPoint at = pane->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
     wxUIActionSimulator sim;
-    sim.MouseMove(pane->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2)));
-    PumpEvents();
+    sim.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; })) << "the pointer did not move";
     sim.MouseDblClick();
-    for (int i = 0; i < 200 && testenv::CurrentDir() != m_host + "/sub"; ++i) {
-        PumpEvents();
-        wxMilliSleep(10);
-    }
+    EXPECT_TRUE(PumpUntil([&] { return testenv::CurrentDir() == m_host + "/sub"; }));
     EXPECT_EQ(testenv::CurrentDir(), m_host + "/sub");
 }
 
@@ -119,11 +152,7 @@ TEST_F(ScreenTest, Screenshot) {
     frame->Move(0, 0);
     frame->Raise();
     Select(Left(), {"letter.txt"});
-    for (int i = 0; i < 20; ++i) {
-        PumpEvents();
-        frame->Update();
-        wxMilliSleep(10);
-    }
+    ASSERT_TRUE(ShownOnScreen({Left()->GetParent(), Left(), Right()}));
     wxRect area(frame->GetScreenPosition(), frame->GetSize());
     wxBitmap shot(area.width, area.height);
     {

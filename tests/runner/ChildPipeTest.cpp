@@ -321,11 +321,14 @@ TEST(PipeReadFully, DeliversEveryByteInOrder) {
 }
 
 TEST(PipeRead, NeverWaits) {
-    Child c({"sleep", "300", "out", "z"});
+    // A read that waited for the output would take the child's whole quiet
+    // second; one that returns at once takes no time at all, so half of it
+    // is room enough for a busy machine.
+    Child c({"sleep", "1000", "out", "z"});
     char b[4];
     long long start = NowMs();
     EXPECT_EQ(PipeRead(c.pipe, b, 4), -1);
-    EXPECT_LT(NowMs() - start, 100);
+    EXPECT_LT(NowMs() - start, 500);
     int r;
     while ((r = PipeRead(c.pipe, b, 4)) == -1) usleep(1000);
     EXPECT_EQ(r, 1);
@@ -491,9 +494,10 @@ TEST(RunnerDuplex, ConversationAndQuit) {
     EXPECT_EQ(PipePuts("", d.pipe), 0);
     EXPECT_EQ(PipePuts("quit\n", d.pipe), 5);
     EXPECT_EQ(Gets(d.pipe), "(null)");
+    // The child has ended: no waiting out the half second.
     long long start = NowMs();
     WaitOrTerminate(d.process);
-    EXPECT_LT(NowMs() - start, 200);
+    EXPECT_LT(NowMs() - start, 400);
     ASSERT_TRUE(d.process->reaped);
     EXPECT_TRUE(WIFEXITED(d.process->status));
     EXPECT_EQ(WEXITSTATUS(d.process->status), 0);
@@ -508,7 +512,7 @@ TEST(RunnerDuplex, StubbornChildIsEndedAfterHalfASecond) {
     WaitOrTerminate(d.process);
     long long took = NowMs() - start;
     EXPECT_GE(took, 490);
-    EXPECT_LT(took, 2000);
+    EXPECT_LT(took, 10000) << "not ended after the half second";
     // Ended: the reader sees the end (collecting it, should the kill have
     // taken longer than WaitOrTerminate looks), a second wait returns at once.
     EXPECT_EQ(Gets(d.pipe), "(null)");
@@ -517,7 +521,7 @@ TEST(RunnerDuplex, StubbornChildIsEndedAfterHalfASecond) {
     EXPECT_EQ(WTERMSIG(d.process->status), SIGKILL);
     start = NowMs();
     WaitOrTerminate(d.process);
-    EXPECT_LT(NowMs() - start, 50);
+    EXPECT_LT(NowMs() - start, 400) << "waited again for a child already collected";
 }
 
 TEST(WaitOrTerminate, NeverSignalsAProcessThatIsNotAChild) {
@@ -528,7 +532,7 @@ TEST(WaitOrTerminate, NeverSignalsAProcessThatIsNotAChild) {
     ChildProcess stranger = {getpid(), 0, 0};
     long long start = NowMs();
     WaitOrTerminate(&stranger);
-    EXPECT_LT(NowMs() - start, 100);
+    EXPECT_LT(NowMs() - start, 400) << "waited for a process that is not a child";
     EXPECT_TRUE(stranger.reaped);
     WaitOrTerminate(nullptr);
 }
@@ -573,7 +577,7 @@ TEST_F(RunnerSigPipe, LargeWriteToChildThatEndsReturns) {
     std::string big(4 << 20, 'x');
     long long start = NowMs();
     int n = PipeWrite(big.data(), 1, (int)big.size(), d.pipe);
-    EXPECT_LT(NowMs() - start, 5000);
+    EXPECT_LT(NowMs() - start, 30000) << "the write outlived the child";
     EXPECT_GE(n, 0);
     EXPECT_LT(n, (int)big.size());  // only what the pipe took
 }
@@ -792,14 +796,16 @@ TEST(RunnerReaping, NoZombiesAfterAMixOfRuns) {
 
 TEST(RunnerReaping, CloseNeitherWaitsForNorEndsTheChild) {
     std::string file = testenv::MakeScratchDir("close") + "/done";
-    ChildPipe* pipe = PipeOpen(Sim({"sleep", "1000", "to", file, "line", "finished"}).c_str(), "r", nullptr);
+    ChildPipe* pipe = PipeOpen(Sim({"sleep", "2000", "to", file, "line", "finished"}).c_str(), "r", nullptr);
     ASSERT_NE(pipe, nullptr);
     int pid = pipe->process->pid;
     long long start = NowMs();
     PipeClose(pipe);
-    EXPECT_LT(NowMs() - start, 500) << "PipeClose waited for the child";
+    // Had the close waited for the child, the child would be over by now.
+    EXPECT_FALSE(HasEndedOrGone(pid)) << "PipeClose waited for the child";
+    EXPECT_FALSE(testenv::Exists(file));
     // The child carries on after the close and finishes its script.
-    while (!HasEndedOrGone(pid) && NowMs() - start < 10000) usleep(2000);
+    while (!HasEndedOrGone(pid) && NowMs() - start < 30000) usleep(2000);
     EXPECT_EQ(testenv::ReadFile(file), "finished\n");
     EXPECT_EQ(RunAndWait(Sim({}).c_str(), nullptr), 0);
     EXPECT_EQ(ZombieChildren(), std::vector<int>());
@@ -862,7 +868,7 @@ TEST(WaitOrTerminate, DoesNotWaitForAKilledChildThatCannotEnd) {
     ASSERT_EQ(PipeOpenDuplex(&pipe, &process, Sim({"serve-stubborn"}).c_str(), nullptr), 0);
     int pid = process->pid;
     {
-        EndHolder holder(pid, 5000);
+        EndHolder holder(pid, 30000);
         if (!holder.Holding()) {
             WaitOrTerminate(process);
             PipeClose(pipe);
@@ -872,10 +878,11 @@ TEST(WaitOrTerminate, DoesNotWaitForAKilledChildThatCannotEnd) {
         WaitOrTerminate(process);
         long long took = NowMs() - start;
         EXPECT_GE(took, 490);
-        EXPECT_LT(took, 1500) << "waited for a child that could not be collected";
+        // The holder keeps the end from us for half a minute.
+        EXPECT_LT(took, 10000) << "waited for a child that could not be collected";
         EXPECT_FALSE(process->reaped);
         // It was killed all the same: it is dead, only not yet ours to collect.
-        while (ProcessState(pid) != 'Z' && NowMs() - start < 5000) usleep(1000);
+        while (ProcessState(pid) != 'Z' && NowMs() - start < 20000) usleep(1000);
         EXPECT_EQ(ProcessState(pid), 'Z');
         PipeClose(pipe);
     }

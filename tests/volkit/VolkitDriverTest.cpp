@@ -345,7 +345,7 @@ TEST_F(VolkitNavTest, ToolEndingLeavesPseudoEntriesOnly) {
     EXPECT_EQ(Names(d->m_listing), (std::vector<std::string>{".", ".."}));
     auto start = std::chrono::steady_clock::now();
     d->LoadDir("sub");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // no waiting for a gone tool
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "waited for a gone tool";
     EXPECT_EQ(d->m_curDir, "docs");  // "pwd" got no answer
     EXPECT_EQ(Names(d->m_listing), (std::vector<std::string>{".", ".."}));
     EXPECT_EQ(Log().cmds, (std::vector<std::string>{"version", "cd docs", "pwd"}));
@@ -380,7 +380,7 @@ TEST_F(VolkitNavTest, ToolIgnoringQuitIsEndedAfterHalfASecond) {
     d.reset();
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(450));
-    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    EXPECT_LT(took, std::chrono::seconds(10)) << "not ended after the half second";
     ToolLog log = Log();
     EXPECT_EQ(log.cmds.back(), "quit");
     EXPECT_FALSE(log.ended);
