@@ -44,7 +44,7 @@ ProgressItemText::ProgressItemText(wxWindow* parent, const wxString& label)
     // middle (its start and its end tell most), never grown past the margin.
     : wxStaticText(parent, -1, label, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE),
       m_clock(SteadyMillis),
-      m_shownLabel(label),
+      m_label(label),
       m_behind(false),
       m_shownAny(false),
       m_shownAt(0),
@@ -57,7 +57,7 @@ void ProgressItemText::SetLabel(const wxString& label) {
     // Handing a label to the toolkit costs about as much as a small file's
     // transfer, and no eye follows more than a few names a second: while
     // items come faster only the label changes, and what is drawn follows.
-    m_labelOrig = label;
+    m_label = label;
     m_behind = true;
     ShowWhenDue();
 }
@@ -76,8 +76,7 @@ void ProgressItemText::ShowLabel() {
     m_shownAny = true;
     m_shownAt = m_clock();
     if (m_showTimer.IsRunning()) m_showTimer.Stop();
-    m_shownLabel = m_labelOrig;
-    wxStaticText::SetLabel(m_labelOrig);
+    wxStaticText::SetLabel(m_label);
 }
 
 void ProgressItemText::OnShowTimer(wxTimerEvent&) {

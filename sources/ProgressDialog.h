@@ -6,10 +6,10 @@
 #include <wx/timer.h>
 
 // The item text of a progress dialog. Its label is always the item under
-// way: every SetLabel sets it, and GetLabel tells it. What the toolkit draws
-// follows the label at once while items come slowly, and while they come
-// faster at most every kSpacing ms, whenever the dialog is painted, and
-// kSpacing ms after the last item should no later one come.
+// way: every SetLabel sets it, and GetLabel tells it. What is drawn follows
+// the label at once while items come slowly; while they come faster, at
+// most every kSpacing ms, whenever the dialog is painted, and kSpacing ms
+// after the last item should no later one come.
 class ProgressItemText : public wxStaticText {
 public:
     enum { ID_SHOW = 5002 };
@@ -21,8 +21,7 @@ public:
     ProgressItemText(wxWindow* parent, const wxString& label);
 
     void SetLabel(const wxString& label) override;
-    // The label last handed to the toolkit to draw.
-    wxString GetShownLabel() const { return m_shownLabel; }
+    wxString GetLabel() const override { return m_label; }
 
     void OnShowTimer(wxTimerEvent& event);
     void OnParentPaint(wxPaintEvent& event);
@@ -35,8 +34,10 @@ private:
     // Hands the label to the toolkit when it draws an earlier one.
     void ShowLabel();
 
-    wxString m_shownLabel;
-    bool m_behind;  // the toolkit draws an earlier label
+    // The item under way. The library's own label is the one drawn (and it
+    // hands the toolkit nothing for a label equal to it), so this is apart.
+    wxString m_label;
+    bool m_behind;  // an earlier label is drawn
     bool m_shownAny;
     long long m_shownAt;
     wxTimer m_showTimer;

@@ -1,5 +1,7 @@
 #include <string>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -29,14 +31,24 @@ ProgressItemText* ItemOnTestClock(ProgressDialog* dlg) {
     return item;
 }
 
-// Lets events run until the item text draws `shown` (at most 10 s).
-bool DrawsWithin(ProgressItemText* item, const wxString& shown) {
+// The text the toolkit holds for a label, the one it draws: the library
+// has no way to read it back, so it is asked directly.
+std::string Drawn(wxWindow* label) {
+    typedef const char* (*GetText)(void*);
+    static GetText getText = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    if (!getText || !label->GetHandle()) return "(no toolkit label)";
+    const char* text = getText(label->GetHandle());
+    return text ? text : "";
+}
+
+// Lets events run until the label draws `text` (at most 10 s).
+bool DrawsWithin(wxWindow* label, const std::string& text) {
     wxStopWatch watch;
-    while (item->GetShownLabel() != shown && watch.Time() < 10000) {
+    while (Drawn(label) != text && watch.Time() < 10000) {
         wxTheApp->Yield(true);
         wxMilliSleep(1);
     }
-    return item->GetShownLabel() == shown;
+    return Drawn(label) == text;
 }
 
 // The label text: the static text other than the item text.
@@ -272,7 +284,7 @@ TEST_F(ProgressDialogTest, ItemTextDrawnAtMostEverySpacingWhileItemsComeFaster) 
         g_nowMs += step.after;
         dlg->SetItemText(step.text);
         EXPECT_EQ(dlg->m_item->GetLabel(), step.text) << step.text;
-        EXPECT_EQ(item->GetShownLabel(), step.drawn) << step.text;
+        EXPECT_EQ(Drawn(item), step.drawn) << step.text;
     }
     dlg->Destroy();
 }
@@ -288,7 +300,7 @@ TEST_F(ProgressDialogTest, LastItemBeforeAPauseIsDrawn) {
     dlg->SetItemText("first");
     dlg->SetItemText("last");
     PumpEvents();
-    EXPECT_EQ(item->GetShownLabel(), "first");  // the spacing has not passed
+    EXPECT_EQ(Drawn(item), "first");  // the spacing has not passed
     g_nowMs += ProgressItemText::kSpacing;
     EXPECT_TRUE(DrawsWithin(item, "last"));
     EXPECT_EQ(dlg->m_item->GetLabel(), "last");
@@ -325,7 +337,7 @@ TEST_F(ProgressDialogTest, PaintDrawsTheItemUnderWay) {
         panel->Refresh();
         panel->Update();
         ASSERT_GT(paints, before) << "no paint came";
-        EXPECT_EQ(item->GetShownLabel(), name);
+        EXPECT_EQ(Drawn(item), name);
     }
     dlg->Close(false);
     PumpEvents();
