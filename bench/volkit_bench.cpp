@@ -7,8 +7,8 @@
 // Prints the medians and the ratios driver / bare (medians of each round's
 // ratio; target 1.2 or less both ways) and, to show where a difference
 // goes, the driver's transfers without the dialog (Extract, CopyInFile) and
-// the dialog alone: shown and closed, its item texts, its yields. The host
-// listing that a copy in starts from is timed apart.
+// the dialog alone: made, StartBusy, its item texts, closed, its yields.
+// The host listing that a copy in starts from is timed apart.
 // Needs a display (the copies show their progress dialog).
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +21,15 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include "BenchKit.h"
 #include "ChildPipe.h"
+#include "HostText.h"
 #include "MainApp.h"
 #include "MainFrame.h"
 #include "PaneList.h"
+#include "ProgressDialog.h"
 #include "ToolText.h"
 #include "VolkitDriver.h"
 
@@ -89,6 +92,41 @@ std::vector<double> Ratios(const std::vector<double>& a, const std::vector<doubl
     return r;
 }
 
+struct DialogTimes {
+    std::vector<double> made, busy, items, closed, yields;
+};
+
+// The progress dialog as an operation drives it, without a tool: made with
+// the top window as parent, shown, StartBusy, one item text a name, closed;
+// then a second one with only the yields.
+void TimeDialog(const std::vector<std::string>& names, DialogTimes& t) {
+    static int abortFlag = 0;  // outlives the dialogs, which go at a later idle time
+    double t0 = Now();
+    ProgressDialog* dlg = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", "Copying:", &abortFlag);
+    dlg->Show(true);
+    double t1 = Now();
+    dlg->StartBusy();
+    double t2 = Now();
+    for (const std::string& n : names) dlg->SetItemText(HostText(n));
+    double t3 = Now();
+    dlg->Close(false);
+    double t4 = Now();
+    t.made.push_back(t1 - t0);
+    t.busy.push_back(t2 - t1);
+    t.items.push_back(t3 - t2);
+    t.closed.push_back(t4 - t3);
+    wxTheApp->Yield();
+
+    dlg = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", "Copying:", &abortFlag);
+    dlg->Show(true);
+    dlg->StartBusy();
+    t0 = Now();
+    for (size_t i = 0; i < names.size(); ++i) wxYield();
+    t.yields.push_back(Now() - t0);
+    dlg->Close(false);
+    wxTheApp->Yield();
+}
+
 void Print(const char* what, const char* alone, const Times& t) {
     double d = Median(t.driver), b = Median(t.bare), n = Median(t.noDialog);
     printf("%s\n", what);
@@ -145,7 +183,8 @@ int main(int argc, char** argv) {
     ToolSession bare;
     if (!bare.Start({"volkit", "-W", container}) || bare.Command("RW") != 0) Fail("the bare session did not start");
 
-    std::vector<double> listings, frames, items, yields;
+    std::vector<double> listings;
+    DialogTimes dialog;
     Times in, outT;
     for (int r = 0; r < kRounds; ++r) {
         // Alternate who goes first, so that both meet the same state.
@@ -207,23 +246,7 @@ int main(int argc, char** argv) {
         outT.noDialog.push_back(Now() - t);
         CheckArrived("Extract", host, out, names);
 
-        // The dialog alone, as an operation has it: shown, one item text
-        // for each file, closed; then the same with only the yields.
-        t = Now();
-        native->StartProgress("Copying:");
-        double t1 = Now();
-        for (const std::string& n : qlNames) native->ShowItem(n);
-        double t2 = Now();
-        native->EndProgress();
-        double t3 = Now();
-        frames.push_back((t1 - t) + (t3 - t2));
-        items.push_back(t2 - t1);
-        wxTheApp->Yield();
-        native->StartProgress("Copying:");
-        t = Now();
-        for (int i = 0; i < kFiles; ++i) wxYield();
-        yields.push_back(Now() - t);
-        native->EndProgress();
+        TimeDialog(qlNames, dialog);
         wxTheApp->Yield();
     }
 
@@ -233,11 +256,15 @@ int main(int argc, char** argv) {
     double l = Median(listings), d = Median(in.driver), b = Median(in.bare);
     printf("  host listing             %8.2f ms  (not in the copy in; with it the ratio is %.2f)\n", l * 1e3,
            (l + d) / b);
-    double f = Median(frames), i = Median(items), y = Median(yields);
-    printf("the progress dialog alone, no tool\n");
-    printf("  shown and closed         %8.2f ms  (once an operation)\n", f * 1e3);
+    printf("the progress dialog alone, no tool (as an operation has it)\n");
+    printf("  made and shown           %8.2f ms  once an operation\n", Median(dialog.made) * 1e3);
+    printf("  StartBusy                %8.2f ms  once an operation (its yield keeps the other windows disabled)\n",
+           Median(dialog.busy) * 1e3);
+    double i = Median(dialog.items), y = Median(dialog.yields);
     printf("  %d item texts          %8.2f ms  %6.1f us an item\n", kFiles, i * 1e3, i / kFiles * 1e6);
-    printf("  %d yields alone        %8.2f ms  %6.1f us a yield\n", kFiles, y * 1e3, y / kFiles * 1e6);
+    printf("  closed                   %8.2f ms\n", Median(dialog.closed) * 1e3);
+    printf("  %d yields alone        %8.2f ms  %6.1f us a yield (after StartBusy, no item text)\n", kFiles,
+           y * 1e3, y / kFiles * 1e6);
 
     bare.Quit();
     frame->Destroy();
