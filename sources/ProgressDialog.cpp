@@ -1,5 +1,7 @@
 #include "ProgressDialog.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/layout.h>
@@ -26,7 +28,67 @@ private:
 // operation stops without an error box; the user asked for it.
 const int kAborted = -1;
 
+long long SteadyMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+wxBEGIN_EVENT_TABLE(ProgressItemText, wxStaticText)
+    EVT_TIMER(ProgressItemText::ID_SHOW, ProgressItemText::OnShowTimer)
+wxEND_EVENT_TABLE()
+
+ProgressItemText::ProgressItemText(wxWindow* parent, const wxString& label)
+    // The constraints give the text its width: a long name is cut in the
+    // middle (its start and its end tell most), never grown past the margin.
+    : wxStaticText(parent, -1, label, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE),
+      m_clock(SteadyMillis),
+      m_label(label),
+      m_behind(false),
+      m_shownAny(false),
+      m_shownAt(0),
+      m_showTimer(this, ID_SHOW) {
+    // The parent's paint comes before its children are drawn.
+    parent->Bind(wxEVT_PAINT, &ProgressItemText::OnParentPaint, this);
+}
+
+void ProgressItemText::SetLabel(const wxString& label) {
+    // Handing a label to the toolkit costs about as much as a small file's
+    // transfer, and no eye follows more than a few names a second: while
+    // items come faster only the label changes, and what is drawn follows.
+    m_label = label;
+    m_behind = true;
+    ShowWhenDue();
+}
+
+void ProgressItemText::ShowWhenDue() {
+    long long waited = m_clock() - m_shownAt;
+    if (!m_shownAny || waited >= kSpacing)
+        ShowLabel();
+    else if (!m_showTimer.IsRunning())
+        m_showTimer.StartOnce(static_cast<int>(kSpacing - waited));
+}
+
+void ProgressItemText::ShowLabel() {
+    if (!m_behind) return;
+    m_behind = false;
+    m_shownAny = true;
+    m_shownAt = m_clock();
+    if (m_showTimer.IsRunning()) m_showTimer.Stop();
+    wxStaticText::SetLabel(m_label);
+}
+
+void ProgressItemText::OnShowTimer(wxTimerEvent&) {
+    // The last item before a pause: no later one came to show it.
+    if (m_behind) ShowWhenDue();
+}
+
+void ProgressItemText::OnParentPaint(wxPaintEvent& event) {
+    // Whenever the dialog is painted, it shows the item under way.
+    ShowLabel();
+    event.Skip();
+}
 
 wxBEGIN_EVENT_TABLE(ProgressDialog, wxDialog)
     EVT_BUTTON(ProgressDialog::ID_ABORT, ProgressDialog::OnAbort)
@@ -63,11 +125,7 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, const wx
     c->height.AsIs();
     labelText->SetConstraints(c);
 
-    // The constraints give the item text its width: a long name is cut in
-    // the middle (its start and its end tell most), never grown past the
-    // margin.
-    m_item = new wxStaticText(panel, -1, "...........", wxDefaultPosition, wxDefaultSize,
-                              wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    m_item = new ProgressItemText(panel, "...........");
     c = new wxLayoutConstraints;
     c->left.SameAs(panel, wxLeft, 10);
     c->right.SameAs(panel, wxRight, 10);

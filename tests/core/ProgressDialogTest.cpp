@@ -1,11 +1,14 @@
 #include <string>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -16,6 +19,37 @@
 namespace {
 
 bool IsTopLevel(wxWindow* w) { return wxTopLevelWindows.Find(w) != nullptr; }
+
+// A clock that moves only when the test moves it.
+long long g_nowMs = 0;
+long long TestClock() { return g_nowMs; }
+
+// The dialog's item text on the test's clock.
+ProgressItemText* ItemOnTestClock(ProgressDialog* dlg) {
+    auto* item = dynamic_cast<ProgressItemText*>(dlg->m_item);
+    if (item) item->m_clock = TestClock;
+    return item;
+}
+
+// The text the toolkit holds for a label, the one it draws: the library
+// has no way to read it back, so it is asked directly.
+std::string Drawn(wxWindow* label) {
+    typedef const char* (*GetText)(void*);
+    static GetText getText = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    if (!getText || !label->GetHandle()) return "(no toolkit label)";
+    const char* text = getText(label->GetHandle());
+    return text ? text : "";
+}
+
+// Lets events run until the label draws `text` (at most 10 s).
+bool DrawsWithin(wxWindow* label, const std::string& text) {
+    wxStopWatch watch;
+    while (Drawn(label) != text && watch.Time() < 10000) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    return Drawn(label) == text;
+}
 
 // The label text: the static text other than the item text.
 wxStaticText* LabelOf(ProgressDialog* dlg) {
@@ -219,6 +253,123 @@ TEST_F(ProgressDialogTest, AbortReachesTheDriverError) {
     // A negative value is not shown (an unscripted box would fail the test).
     drv.ReportError();
     EXPECT_TRUE(modal.Seen().empty());
+}
+
+// While items come faster than the spacing, every item sets the label at
+// once and what is drawn follows at most every kSpacing ms, each time the
+// item under way then. (The dialog stays hidden: no paint in between.)
+TEST_F(ProgressDialogTest, ItemTextDrawnAtMostEverySpacingWhileItemsComeFaster) {
+    int flag = 0;
+    auto* dlg = new ProgressDialog(nullptr, "Working..", "Copying:", &flag);
+    ProgressItemText* item = ItemOnTestClock(dlg);
+    ASSERT_NE(item, nullptr);
+    const long long s = ProgressItemText::kSpacing;
+    struct Step {
+        long long after;  // ms since the step before
+        const char* text;
+        const char* drawn;
+    } steps[] = {
+        {0, "a", "a"},       // the first item is drawn at once
+        {5, "b", "a"},       // too soon: drawn later
+        {5, "c", "a"},
+        {s - 10, "d", "d"},  // the spacing passed: the item under way
+        {s - 1, "e", "d"},
+        {1, "f", "f"},
+        {0, "g", "f"},
+        {10 * s, "h", "h"},  // items coming slowly are drawn at once
+        {s, "i", "i"},
+    };
+    g_nowMs = 1000;
+    for (const Step& step : steps) {
+        g_nowMs += step.after;
+        dlg->SetItemText(step.text);
+        EXPECT_EQ(dlg->m_item->GetLabel(), step.text) << step.text;
+        EXPECT_EQ(Drawn(item), step.drawn) << step.text;
+    }
+    dlg->Destroy();
+}
+
+// The last item before a pause is drawn once the spacing has passed,
+// without a later item to bring it.
+TEST_F(ProgressDialogTest, LastItemBeforeAPauseIsDrawn) {
+    int flag = 0;
+    auto* dlg = new ProgressDialog(nullptr, "Working..", "Copying:", &flag);
+    ProgressItemText* item = ItemOnTestClock(dlg);
+    ASSERT_NE(item, nullptr);
+    g_nowMs = 1000;
+    dlg->SetItemText("first");
+    dlg->SetItemText("last");
+    PumpEvents();
+    EXPECT_EQ(Drawn(item), "first");  // the spacing has not passed
+    g_nowMs += ProgressItemText::kSpacing;
+    EXPECT_TRUE(DrawsWithin(item, "last"));
+    EXPECT_EQ(dlg->m_item->GetLabel(), "last");
+    dlg->Destroy();
+}
+
+// A paint of the dialog, whatever brings it, draws the item under way.
+TEST_F(ProgressDialogTest, PaintDrawsTheItemUnderWay) {
+    int flag = 0;
+    auto* dlg = new ProgressDialog(nullptr, "Working..", "Copying:", &flag);
+    ProgressItemText* item = ItemOnTestClock(dlg);
+    ASSERT_NE(item, nullptr);
+    dlg->Show(true);
+    dlg->StartBusy();
+    wxWindow* panel = dlg->m_item->GetParent();
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    // On the screen first: only a mapped window is painted.
+    wxStopWatch watch;
+    while (paints == 0 && watch.Time() < 10000) {
+        panel->Refresh();
+        panel->Update();
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    ASSERT_GT(paints, 0) << "the dialog was never painted";
+    g_nowMs = 1000;
+    for (const char* name : {"one", "two", "three"}) {
+        dlg->SetItemText(name);
+        int before = paints;
+        panel->Refresh();
+        panel->Update();
+        ASSERT_GT(paints, before) << "no paint came";
+        EXPECT_EQ(Drawn(item), name);
+    }
+    dlg->Close(false);
+    PumpEvents();
+}
+
+// In a fast run (every item after the first too soon to be drawn) the yield
+// still comes with every item: Abort is seen after the very next item, and
+// another window's events are handled after each one.
+TEST_F(ProgressDialogTest, FastRunHandlesAbortAndOtherWindowsAfterEveryItem) {
+    wxFrame* other = new wxFrame(nullptr, -1, "main");
+    other->Show(true);
+    int flag = 0;
+    auto* dlg = new ProgressDialog(other, "Working..", "Copying:", &flag);
+    ProgressItemText* item = ItemOnTestClock(dlg);
+    ASSERT_NE(item, nullptr);
+    dlg->Show(true);
+    dlg->StartBusy();
+    g_nowMs = 1000;
+    dlg->SetItemText("item0");
+    int handled = 0;
+    for (int i = 1; i <= 5; ++i) {
+        other->CallAfter([&handled] { ++handled; });
+        if (i == 3) dlg->CallAfter([dlg] { ClickButton(dlg, ProgressDialog::ID_ABORT); });
+        dlg->SetItemText(wxString::Format("item%d", i));
+        EXPECT_EQ(handled, i) << "item " << i;
+        EXPECT_EQ(flag != 0, i >= 3) << "item " << i;
+        EXPECT_EQ(dlg->m_item->GetLabel(), wxString::Format("item%d", i));
+    }
+    dlg->Close(false);
+    PumpEvents();
+    other->Destroy();
+    PumpEvents();
 }
 
 }  // namespace
