@@ -183,92 +183,96 @@ int main(int argc, char** argv) {
     ToolSession bare;
     if (!bare.Start({"volkit", "-W", container}) || bare.Command("RW") != 0) Fail("the bare session did not start");
 
-    std::vector<double> listings;
-    DialogTimes dialog;
-    Times in, outT;
-    for (int r = 0; r < kRounds; ++r) {
-        // Alternate who goes first, so that both meet the same state.
-        bool bareFirst = r % 2 == 1;
+    // As in korvel, the copies run from a handler of the main loop: every
+    // item's look for waiting events asks that loop.
+    wxTheApp->CallAfter([&] {
+        std::vector<double> listings;
+        DialogTimes dialog;
+        Times in, outT;
+        for (int r = 0; r < kRounds; ++r) {
+            // Alternate who goes first, so that both meet the same state.
+            bool bareFirst = r % 2 == 1;
 
-        Enter(host);
-        double t = Now();
-        native->LoadDir(".");
-        listings.push_back(Now() - t);
-        std::vector<int> rows;
-        for (size_t i = 0; i < native->m_listing.size(); ++i)
-            if (!IsDirMode(native->m_listing[i].mode)) rows.push_back((int)i);
-        if (rows.size() != (size_t)kFiles) Fail("the host listing is not complete");
+            Enter(host);
+            double t = Now();
+            native->LoadDir(".");
+            listings.push_back(Now() - t);
+            std::vector<int> rows;
+            for (size_t i = 0; i < native->m_listing.size(); ++i)
+                if (!IsDirMode(native->m_listing[i].mode)) rows.push_back((int)i);
+            if (rows.size() != (size_t)kFiles) Fail("the host listing is not complete");
 
-        // Copy in, from the host pane's directory.
-        for (int pass = 0; pass < 2; ++pass) {
-            t = Now();
-            if ((pass == 0) != bareFirst) {
-                driver->CopyIn(native, &rows);
-                in.driver.push_back(Now() - t);
-            } else {
-                for (int i = 0; i < kFiles; ++i)
-                    if (bare.Command("wr " + host + "/" + names[i] + " " + qlNames[i]) != 0)
-                        Fail("bare wr failed");
-                in.bare.push_back(Now() - t);
+            // Copy in, from the host pane's directory.
+            for (int pass = 0; pass < 2; ++pass) {
+                t = Now();
+                if ((pass == 0) != bareFirst) {
+                    driver->CopyIn(native, &rows);
+                    in.driver.push_back(Now() - t);
+                } else {
+                    for (int i = 0; i < kFiles; ++i)
+                        if (bare.Command("wr " + host + "/" + names[i] + " " + qlNames[i]) != 0)
+                            Fail("bare wr failed");
+                    in.bare.push_back(Now() - t);
+                }
             }
-        }
-        t = Now();
-        for (const std::string& n : names) driver->CopyInFile(n);
-        in.noDialog.push_back(Now() - t);
-
-        driver->LoadDir(".");
-        std::vector<int> outRows;
-        for (size_t i = 0; i < driver->m_listing.size(); ++i)
-            if (!IsDirMode(driver->m_listing[i].mode)) outRows.push_back((int)i);
-        if (outRows.size() != (size_t)kFiles) Fail("the copy in did not reach the container");
-
-        // Copy out, into the working directory as into a host pane's.
-        Clear(out);
-        Clear(bareOut);
-        Enter(out);
-        for (int pass = 0; pass < 2; ++pass) {
             t = Now();
-            if ((pass == 0) != bareFirst) {
-                driver->CopyOut(&outRows, nullptr);
-                outT.driver.push_back(Now() - t);
-            } else {
-                for (int i = 0; i < kFiles; ++i)
-                    if (bare.Command("cp " + qlNames[i] + " >" + bareOut + "/" + names[i]) != 0)
-                        Fail("bare cp failed");
-                outT.bare.push_back(Now() - t);
+            for (const std::string& n : names) driver->CopyInFile(n);
+            in.noDialog.push_back(Now() - t);
+
+            driver->LoadDir(".");
+            std::vector<int> outRows;
+            for (size_t i = 0; i < driver->m_listing.size(); ++i)
+                if (!IsDirMode(driver->m_listing[i].mode)) outRows.push_back((int)i);
+            if (outRows.size() != (size_t)kFiles) Fail("the copy in did not reach the container");
+
+            // Copy out, into the working directory as into a host pane's.
+            Clear(out);
+            Clear(bareOut);
+            Enter(out);
+            for (int pass = 0; pass < 2; ++pass) {
+                t = Now();
+                if ((pass == 0) != bareFirst) {
+                    driver->CopyOut(&outRows, nullptr);
+                    outT.driver.push_back(Now() - t);
+                } else {
+                    for (int i = 0; i < kFiles; ++i)
+                        if (bare.Command("cp " + qlNames[i] + " >" + bareOut + "/" + names[i]) != 0)
+                            Fail("bare cp failed");
+                    outT.bare.push_back(Now() - t);
+                }
             }
+            CheckArrived("copy out", host, out, names);
+            CheckArrived("bare cp", host, bareOut, names);
+            Clear(out);
+            t = Now();
+            for (int i = 0; i < kFiles; ++i) driver->Extract(out + "/" + names[i], qlNames[i]);
+            outT.noDialog.push_back(Now() - t);
+            CheckArrived("Extract", host, out, names);
+
+            TimeDialog(qlNames, dialog);
+            wxTheApp->Yield();
         }
-        CheckArrived("copy out", host, out, names);
-        CheckArrived("bare cp", host, bareOut, names);
-        Clear(out);
-        t = Now();
-        for (int i = 0; i < kFiles; ++i) driver->Extract(out + "/" + names[i], qlNames[i]);
-        outT.noDialog.push_back(Now() - t);
-        CheckArrived("Extract", host, out, names);
 
-        TimeDialog(qlNames, dialog);
-        wxTheApp->Yield();
-    }
+        printf("%d files of 200 to 2000 bytes through the volkit stand-in, medians of %d rounds\n", kFiles, kRounds);
+        Print("copy out (CopyOut into the working directory; cp NAME >FILE)", "Extract alone (a view's)", outT);
+        Print("copy in (CopyIn of the host pane's rows; wr FILE NAME)", "CopyInFile alone", in);
+        double l = Median(listings), d = Median(in.driver), b = Median(in.bare);
+        printf("  host listing             %8.2f ms  (not in the copy in; with it the ratio is %.2f)\n", l * 1e3,
+               (l + d) / b);
+        printf("the progress dialog alone, no tool (as an operation has it)\n");
+        printf("  made and shown           %8.2f ms  once an operation\n", Median(dialog.made) * 1e3);
+        printf("  StartBusy                %8.2f ms  once an operation (its yield keeps the other windows disabled)\n",
+               Median(dialog.busy) * 1e3);
+        double i = Median(dialog.items), y = Median(dialog.yields);
+        printf("  %d item texts          %8.2f ms  %6.1f us an item\n", kFiles, i * 1e3, i / kFiles * 1e6);
+        printf("  closed                   %8.2f ms\n", Median(dialog.closed) * 1e3);
+        printf("  %d yields alone        %8.2f ms  %6.1f us a yield (after StartBusy, no item text)\n", kFiles,
+               y * 1e3, y / kFiles * 1e6);
 
-    printf("%d files of 200 to 2000 bytes through the volkit stand-in, medians of %d rounds\n", kFiles, kRounds);
-    Print("copy out (CopyOut into the working directory; cp NAME >FILE)", "Extract alone", outT);
-    Print("copy in (CopyIn of the host pane's rows; wr FILE NAME)", "CopyInFile alone", in);
-    double l = Median(listings), d = Median(in.driver), b = Median(in.bare);
-    printf("  host listing             %8.2f ms  (not in the copy in; with it the ratio is %.2f)\n", l * 1e3,
-           (l + d) / b);
-    printf("the progress dialog alone, no tool (as an operation has it)\n");
-    printf("  made and shown           %8.2f ms  once an operation\n", Median(dialog.made) * 1e3);
-    printf("  StartBusy                %8.2f ms  once an operation (its yield keeps the other windows disabled)\n",
-           Median(dialog.busy) * 1e3);
-    double i = Median(dialog.items), y = Median(dialog.yields);
-    printf("  %d item texts          %8.2f ms  %6.1f us an item\n", kFiles, i * 1e3, i / kFiles * 1e6);
-    printf("  closed                   %8.2f ms\n", Median(dialog.closed) * 1e3);
-    printf("  %d yields alone        %8.2f ms  %6.1f us a yield (after StartBusy, no item text)\n", kFiles,
-           y * 1e3, y / kFiles * 1e6);
-
-    bare.Quit();
-    frame->Destroy();
-    wxTheApp->Yield();
+        bare.Quit();
+        frame->Destroy();
+    });
+    wxTheApp->OnRun();
     Enter(dir);
     RemoveTree(dir);
     wxEntryCleanup();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -47,9 +48,16 @@ mode_t ModeForReplacing(const std::string& target, mode_t createMode) {
 }
 
 int WriteSlot::Make(const std::string& target, const char* prefix) {
-    Drop();
     std::vector<char> buf = TemplateBeside(target, prefix);
+    std::string parent(buf.data(), buf.size() - 1 - strlen(prefix) - 6);
+    if (!m_dir.empty() && parent == m_parent) {
+        // What an earlier run left (a tool that ended mid-write) goes.
+        unlink(m_file.c_str());
+        return 0;
+    }
+    Drop();
     if (!mkdtemp(buf.data())) return errno ? errno : EIO;
+    m_parent = parent;
     m_dir = buf.data();
     m_file = m_dir + "/new";
     return 0;
@@ -62,11 +70,12 @@ int WriteSlot::ReplaceTarget(const std::string& target, mode_t createMode) {
     // what is there is what the other process wrote.
     if (!m_file.empty() && lstat(m_file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         error = 0;
-        if (chmod(m_file.c_str(), ModeForReplacing(target, createMode)) != 0 ||
+        mode_t mode = ModeForReplacing(target, createMode);
+        if (((st.st_mode & 07777) != mode && chmod(m_file.c_str(), mode) != 0) ||
             rename(m_file.c_str(), target.c_str()) != 0)
             error = errno ? errno : EIO;
     }
-    Drop();
+    if (error != 0 && !m_file.empty()) unlink(m_file.c_str());
     return error;
 }
 
@@ -74,6 +83,7 @@ void WriteSlot::Drop() {
     if (m_dir.empty()) return;
     unlink(m_file.c_str());
     rmdir(m_dir.c_str());
+    m_parent.clear();
     m_dir.clear();
     m_file.clear();
 }

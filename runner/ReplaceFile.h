@@ -25,7 +25,10 @@ mode_t ModeForReplacing(const std::string& target, mode_t createMode);
 // Where another process (a tool told a path) writes what is to replace
 // target: a name in a directory of our own, mode 0700, made beside target
 // (prefix and six random characters), so nobody else can put a file or a
-// link where the tool opens it. The directory goes with the object.
+// link where the tool opens it. One slot serves the files of one directory
+// one after the other (making a directory costs more than a small file's
+// copy); the directory goes with the object, or when a file of another
+// directory comes.
 class WriteSlot {
 public:
     WriteSlot() = default;
@@ -33,18 +36,20 @@ public:
     WriteSlot(const WriteSlot&) = delete;
     WriteSlot& operator=(const WriteSlot&) = delete;
 
-    // Makes the directory; 0, else the error number (nothing made).
+    // Readies the slot for target: the directory made (or the one already
+    // made beside target kept, emptied); 0, else the error number (no slot).
     int Make(const std::string& target, const char* prefix);
     // The path the other process is to write; empty until made.
     const std::string& Path() const { return m_file; }
     // When a regular file arrived there, it gets ModeForReplacing(target,
     // createMode) and replaces target: 0. ENOENT when nothing arrived, else
-    // the error number; target is then as it was. The slot goes either way.
+    // the error number; target is then as it was. Nothing stays in the slot.
     int ReplaceTarget(const std::string& target, mode_t createMode);
     // Removes what is there and the directory; target is not touched.
     void Drop();
 
 private:
+    std::string m_parent;  // the directory the slot was made in
     std::string m_dir;
     std::string m_file;
 };

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/layout.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
@@ -146,8 +147,18 @@ void ProgressDialog::StartBusy() {
 void ProgressDialog::SetItemText(const wxString& text) {
     // A name as it stands: an '&' in it is no mnemonic mark.
     m_item->SetLabelText(text);
+    // Whatever waits for any window ("Abort" among it) is handled after
+    // every item. With nothing waiting a yield would only cost: the idle
+    // round it runs takes longer than a small file's transfer.
+    if (!EventsWaiting()) return;
     YieldScope scope(this);
     wxYield();
+}
+
+bool ProgressDialog::EventsWaiting() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) return true;  // no loop to ask: the yield tells
+    return loop->Pending() || (wxTheApp && wxTheApp->HasPendingEvents());
 }
 
 void ProgressDialog::OnAbort(wxCommandEvent&) {

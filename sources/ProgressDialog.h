@@ -61,5 +61,8 @@ public:
     int* m_abortFlag;
 
 private:
+    // Whether an event of any window waits to be handled.
+    static bool EventsWaiting();
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -66,8 +66,11 @@ int VolkitDriver::StartSession(const std::string& file) {
 
 void VolkitDriver::SendCommand(const std::string& text) {
     if (!m_childPipe) return;
-    PipePuts(text.c_str(), m_childPipe);
-    if (text.find('\n') == std::string::npos) PipePuts("\n", m_childPipe);
+    // One write a command: the tool wakes once for it.
+    if (text.find('\n') == std::string::npos)
+        PipePuts((text + "\n").c_str(), m_childPipe);
+    else
+        PipePuts(text.c_str(), m_childPipe);
 }
 
 bool VolkitDriver::ReadReplyLine(std::string* out) {

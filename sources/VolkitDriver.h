@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChildPipe.h"
+#include "ReplaceFile.h"
 #include "ToolDriver.h"
 
 class VolkitDriver : public ToolDriver {
@@ -74,6 +75,8 @@ private:
     // be read.
     static std::string WorkDirBase();
 
+    // Where the tool writes the files of a running copy out (see Extract).
+    WriteSlot m_slot;
     std::string m_startError;  // the system's text for a failed start
     bool m_toolEnded;          // the tool's output has ended for good
 };

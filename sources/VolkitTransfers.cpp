@@ -100,6 +100,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             if (Extracted(hostFile, name)) HandFileTo(dst, StripPrefix(hostFile, base), name);
         }
     }
+    m_slot.Drop();
     if (dst) LeaveTempDir(saved, tmp);
     EndProgress();
     ReportAndClearError();
@@ -184,7 +185,9 @@ int VolkitDriver::Extract(const std::string& nativeFile, const std::string& qlNa
     // The tool writes into a directory of our own beside the file, which it
     // replaces only once the whole reply came and the file is there: a tool
     // that dies on the way leaves the user's file as it was.
-    WriteSlot slot;
+    // A copy keeps one slot for the files of a directory; a view, its own.
+    WriteSlot single;
+    WriteSlot& slot = InOperation() ? m_slot : single;
     if (error == 0) error = slot.Make(nativeFile, ".korvel-");
     if (error != 0) {
         RecordError(error, nativeFile);
