@@ -1,5 +1,6 @@
-// korvel's application object: settings and the state that panes, drivers
-// and dialogs reach through GetApp().
+// korvel's application object: settings and the state that panes and
+// dialogs reach through GetApp(); the drivers reach its top window and fixed
+// font as their DriverHost.
 #pragma once
 
 #include <wx/app.h>
@@ -7,9 +8,11 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include "DriverHost.h"
+
 class MainFrame;
 
-class MainApp : public wxApp {
+class MainApp : public wxApp, public DriverHost {
 public:
     MainApp();
     ~MainApp() override;
@@ -32,12 +35,13 @@ public:
     void SetRightKind(short kind) { m_rightKind = kind; }
     short GetQxlMode() const { return m_qxlMode; }
     void SetQxlMode(short mode) { m_qxlMode = mode; }
-    wxFont GetFixedFont() const { return m_fixedFont; }
+    wxFont GetFixedFont() const override { return m_fixedFont; }
     void SetFixedFont(const wxFont& font) { m_fixedFont = font; }
     void SetWidth(int width) { m_width = width; }
     void SetHeight(int height) { m_height = height; }
     wxString GetHelpDir() const { return m_helpDir; }
     wxString GetSourcePath(int kind) const;
+    wxWindow* GetDialogParent() const override { return GetTopWindow(); }
 
     MainFrame* m_frame;
     wxConfigBase* m_config;

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DriverHost.h"
 #include "HostText.h"
-#include "MainApp.h"
 #include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
@@ -282,7 +282,7 @@ void SourceDriver::StartProgress(const char* label) {
     m_exitOf.clear();
     m_skipError = 0;
     m_skipPath.clear();
-    m_progress = new ProgressDialog(GetApp()->GetTopWindow(), "Working..", label, &m_error);
+    m_progress = new ProgressDialog(GetDriverHost()->GetDialogParent(), "Working..", label, &m_error);
     m_progress->Show(true);
     m_progress->StartBusy();
 }

@@ -10,7 +10,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
-#include "MainApp.h"
+#include "DriverHost.h"
 #include "HostText.h"
 #include "TextButtonLayout.h"
 
@@ -39,7 +39,7 @@ TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const st
     wxButton* ok = new wxButton(panel, ID_TEXT_OK, "OK");
     wxTextCtrl* text = new wxTextCtrl(panel, -1, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxTE_READONLY | wxTE_MULTILINE);
-    text->SetFont(GetApp()->GetFixedFont());
+    text->SetFont(GetDriverHost()->GetFixedFont());
 
     // Fill: line by line, a CR LF pair ending a line like a lone LF.
     int lines = 0;

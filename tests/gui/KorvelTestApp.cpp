@@ -1,5 +1,6 @@
 // Test programs of the drivers and korvel's windows run with korvel's own
-// application object, so GetApp() works as the code under test expects.
+// application object, so GetApp() and the drivers' GetDriverHost() find what
+// the program gives them.
 #include "MainApp.h"
 
 wxApp* CreateTestApp() { return new MainApp; }
