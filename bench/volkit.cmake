@@ -11,5 +11,5 @@ set_target_properties(volkit_standin PROPERTIES OUTPUT_NAME volkit RUNTIME_OUTPU
 add_executable(volkit_bench ${CMAKE_CURRENT_LIST_DIR}/volkit_bench.cpp)
 target_compile_options(volkit_bench PRIVATE ${KORVEL_WARNINGS})
 target_compile_definitions(volkit_bench PRIVATE KORVEL_STANDIN_DIR="${KORVEL_STANDIN_DIR}")
-target_link_libraries(volkit_bench PRIVATE korvelcore benchkit)
+target_link_libraries(volkit_bench PRIVATE korvelapp drivers benchkit)
 add_dependencies(volkit_bench volkit_standin)
