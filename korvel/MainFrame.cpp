@@ -14,6 +14,7 @@
 
 #include "ChildPipe.h"
 #include "CommandText.h"
+#include "Constrain.h"
 #include "HostText.h"
 #include "MainApp.h"
 #include "OptionsDialog.h"
@@ -170,42 +171,33 @@ void MainFrame::BuildUI(int width, int height) {
 
     m_images = CreateImageList(panel);
 
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->top.PercentOf(panel, wxHeight, 30);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_copyButtons[0]->SetConstraints(c);
+    Constrain(m_copyButtons[0], [&](wxLayoutConstraints& c) {
+        c.centreX.SameAs(panel, wxCentreX);
+        c.top.PercentOf(panel, wxHeight, 30);
+    });
 
-    c = new wxLayoutConstraints;
-    c->centreX.SameAs(m_copyButtons[0], wxCentreX);
-    c->top.SameAs(m_copyButtons[0], wxBottom, 20);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_copyButtons[1]->SetConstraints(c);
+    Constrain(m_copyButtons[1], [&](wxLayoutConstraints& c) {
+        c.centreX.SameAs(m_copyButtons[0], wxCentreX);
+        c.top.SameAs(m_copyButtons[0], wxBottom, 20);
+    });
 
     m_leftPane = new PaneList(panel, m_images, 0);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->right.SameAs(m_copyButtons[1], wxLeft, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    m_leftPane->SetConstraints(c);
+    Constrain(m_leftPane, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.right.SameAs(m_copyButtons[1], wxLeft, 5);
+        c.top.SameAs(panel, wxTop, 5);
+        c.bottom.SameAs(panel, wxBottom, 10);
+    });
 
     m_rightPane = new PaneList(panel, m_images, 1);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(m_copyButtons[1], wxRight, 5);
-    c->right.SameAs(panel, wxRight, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    m_rightPane->SetConstraints(c);
+    Constrain(m_rightPane, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(m_copyButtons[1], wxRight, 5);
+        c.right.SameAs(panel, wxRight, 5);
+        c.top.SameAs(panel, wxTop, 5);
+        c.bottom.SameAs(panel, wxBottom, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 0);
-    c->top.SameAs(this, wxTop, 0);
-    c->right.SameAs(this, wxRight, 0);
-    c->bottom.SameAs(this, wxBottom, 0);
-    panel->SetConstraints(c);
+    FillSameAs(panel, this);
 
     m_copyButtons[0]->Disable();
     m_copyButtons[1]->Disable();
@@ -264,8 +256,8 @@ void MainFrame::OnOptionsMenu(wxCommandEvent&) {
     OptionsDialog* dialog = new OptionsDialog(this, "Options");
     dialog->ShowModal();
     int changes = dialog->GetChanges();
-    if (changes & 3) ChangePaneSource(0, app->m_leftKind);
-    if (changes & 12) ChangePaneSource(1, app->m_rightKind);
+    if (changes & OptionsDialog::CHANGED_LEFT) ChangePaneSource(0, app->m_leftKind);
+    if (changes & OptionsDialog::CHANGED_RIGHT) ChangePaneSource(1, app->m_rightKind);
     // Every use hands the I/O mode to both drivers again, changed or not.
     for (int side = 0; side < 2; ++side) {
         SourceDriver* driver = Pane(side)->m_driver;

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/statline.h>
 
+#include "Constrain.h"
 #include "FormatDialogLayout.h"
 #include "MainApp.h"
 #include "SettingPath.h"
@@ -26,12 +27,10 @@ bool IsSourceKind(int kind) { return kind >= SOURCE_NATIVE && kind <= SOURCE_QXL
 // A "Browse ..." button right of its row's path field, centred on it.
 wxButton* AddBrowseButton(wxWindow* panel, int id, wxWindow* field) {
     wxButton* browse = new wxButton(panel, id, "Browse ...");
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.RightOf(field, 5);
-    c->centreY.SameAs(field, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    browse->SetConstraints(c);
+    Constrain(browse, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(field, 5);
+        c.centreY.SameAs(field, wxCentreY);
+    });
     return browse;
 }
 
@@ -69,7 +68,6 @@ OptionsDialog::OptionsDialog(wxWindow* parent, const wxString& title)
     SetAutoLayout(true);
 
     wxPanel* panel = MakeFormatPanel(this);
-    wxLayoutConstraints* c = nullptr;
 
     wxStaticText* nativeCaption = new wxStaticText(panel, -1, "Native Directory ");
     wxStaticText* floppyCaption = new wxStaticText(panel, -1, "QL Floppy ");
@@ -79,49 +77,39 @@ OptionsDialog::OptionsDialog(wxWindow* parent, const wxString& title)
     m_floppyText = new wxTextCtrl(panel, -1, app->GetFloppyDev(), wxPoint(-1, -1), wxSize(200, -1), 0);
     m_qxlText = new wxTextCtrl(panel, -1, app->GetQxlFile(), wxPoint(-1, -1), wxSize(200, -1), 0);
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_nativeText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    nativeCaption->SetConstraints(c);
+    Constrain(nativeCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_nativeText, wxCentreY);
+    });
 
     // The shorter captions end where the native one ends, so that the three
     // path fields start at one edge.
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_floppyText, wxCentreY);
-    c->right.SameAs(nativeCaption, wxRight, 0);
-    c->height.AsIs();
-    floppyCaption->SetConstraints(c);
+    Constrain(floppyCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_floppyText, wxCentreY);
+        c.right.SameAs(nativeCaption, wxRight, 0);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_qxlText, wxCentreY);
-    c->right.SameAs(nativeCaption, wxRight, 0);
-    c->height.AsIs();
-    qxlCaption->SetConstraints(c);
+    Constrain(qxlCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_qxlText, wxCentreY);
+        c.right.SameAs(nativeCaption, wxRight, 0);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(nativeCaption, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_nativeText->SetConstraints(c);
+    Constrain(m_nativeText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(nativeCaption, 5);
+        c.top.SameAs(panel, wxTop, 5);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(floppyCaption, 5);
-    c->top.Below(m_nativeText, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_floppyText->SetConstraints(c);
+    Constrain(m_floppyText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(floppyCaption, 5);
+        c.top.Below(m_nativeText, 5);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(qxlCaption, 5);
-    c->top.Below(m_floppyText, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_qxlText->SetConstraints(c);
+    Constrain(m_qxlText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(qxlCaption, 5);
+        c.top.Below(m_floppyText, 5);
+    });
 
     // A floppy is named, not chosen: its row has no "Browse ...".
     wxButton* browseNative = AddBrowseButton(panel, ID_BROWSE_NATIVE, m_nativeText);
@@ -130,51 +118,42 @@ OptionsDialog::OptionsDialog(wxWindow* parent, const wxString& title)
     wxTextCtrl* rowFields[3] = {m_nativeText, m_floppyText, m_qxlText};
     for (int i = 0; i < 3; ++i) {
         m_sourceBoxes[i] = new wxCheckBox(panel, ID_SOURCE_BOX + i, wxEmptyString);
-        c = new wxLayoutConstraints;
-        c->left.RightOf(browseNative, 5);
-        c->centreY.SameAs(rowFields[i], wxCentreY);
-        c->width.AsIs();
-        c->height.AsIs();
-        m_sourceBoxes[i]->SetConstraints(c);
+        Constrain(m_sourceBoxes[i], [&](wxLayoutConstraints& c) {
+            c.left.RightOf(browseNative, 5);
+            c.centreY.SameAs(rowFields[i], wxCentreY);
+        });
     }
     for (int i = 3; i < 6; ++i) {
         m_sourceBoxes[i] = new wxCheckBox(panel, ID_SOURCE_BOX + i, wxEmptyString);
-        c = new wxLayoutConstraints;
-        if (i == 3)
-            c->left.RightOf(m_sourceBoxes[0], 5);
-        else
-            c->left.SameAs(m_sourceBoxes[3], wxLeft, 0);
-        c->centreY.SameAs(rowFields[i - 3], wxCentreY);
-        c->width.AsIs();
-        c->height.AsIs();
-        m_sourceBoxes[i]->SetConstraints(c);
+        Constrain(m_sourceBoxes[i], [&](wxLayoutConstraints& c) {
+            if (i == 3)
+                c.left.RightOf(m_sourceBoxes[0], 5);
+            else
+                c.left.SameAs(m_sourceBoxes[3], wxLeft, 0);
+            c.centreY.SameAs(rowFields[i - 3], wxCentreY);
+        });
     }
 
     const wxString modes[] = {"Read Only", "Read/Write"};
     m_modeBox = new wxRadioBox(panel, -1, "QXL I/O mode", wxDefaultPosition, wxDefaultSize, 2, modes, 0,
                                wxRA_SPECIFY_ROWS);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 20);
-    c->top.Below(m_qxlText, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_modeBox->SetConstraints(c);
+    Constrain(m_modeBox, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 20);
+        c.top.Below(m_qxlText, 10);
+    });
 
     m_fontLabel = new wxStaticText(panel, -1, wxEmptyString);
     wxButton* fontButton = new wxButton(panel, ID_FONT, "Fixed Font ...");
-    c = new wxLayoutConstraints;
-    c->left.RightOf(m_modeBox, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.Below(fontButton, 2);
-    c->height.AsIs();
-    m_fontLabel->SetConstraints(c);
+    Constrain(m_fontLabel, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(m_modeBox, 10);
+        c.right.SameAs(panel, wxRight, 10);
+        c.top.Below(fontButton, 2);
+    });
 
-    c = new wxLayoutConstraints;
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.SameAs(m_modeBox, wxTop, 0);
-    c->width.AsIs();
-    c->height.AsIs();
-    fontButton->SetConstraints(c);
+    Constrain(fontButton, [&](wxLayoutConstraints& c) {
+        c.right.SameAs(panel, wxRight, 10);
+        c.top.SameAs(m_modeBox, wxTop, 0);
+    });
 
     AddOkCancelAndLine(panel, m_modeBox);
     for (wxWindow* child : panel->GetChildren())
@@ -317,12 +296,13 @@ void OptionsDialog::ShowFont() {
 int OptionsDialog::GetChanges() {
     MainApp* app = GetApp();
     int mask = 0;
-    if (m_leftKindAtOpen != app->GetLeftKind()) mask |= 1;
+    if (m_leftKindAtOpen != app->GetLeftKind()) mask |= CHANGED_LEFT_KIND;
     m_leftKindAtOpen = app->GetLeftKind();
-    if (app->GetLeftKind() != SOURCE_NONE && m_leftPathAtOpen != app->GetSourcePath(app->GetLeftKind())) mask |= 2;
-    if (m_rightKindAtOpen != app->GetRightKind()) mask |= 4;
+    if (app->GetLeftKind() != SOURCE_NONE && m_leftPathAtOpen != app->GetSourcePath(app->GetLeftKind()))
+        mask |= CHANGED_LEFT_PATH;
+    if (m_rightKindAtOpen != app->GetRightKind()) mask |= CHANGED_RIGHT_KIND;
     m_rightKindAtOpen = app->GetRightKind();
     if (app->GetRightKind() != SOURCE_NONE && m_rightPathAtOpen != app->GetSourcePath(app->GetRightKind()))
-        mask |= 8;
+        mask |= CHANGED_RIGHT_PATH;
     return mask;
 }

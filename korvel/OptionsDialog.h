@@ -24,6 +24,16 @@ public:
         ID_FONT = 112,
         ID_SOURCE_BOX = 113  // to 118: index 0..2 left pane, 3..5 right pane, by kind
     };
+    // The bits of GetChanges: what changed for each pane.
+    enum {
+        CHANGED_LEFT_KIND = 1,
+        CHANGED_LEFT_PATH = 2,
+        CHANGED_RIGHT_KIND = 4,
+        CHANGED_RIGHT_PATH = 8,
+        // Either bit of a pane: its source is made anew.
+        CHANGED_LEFT = CHANGED_LEFT_KIND | CHANGED_LEFT_PATH,
+        CHANGED_RIGHT = CHANGED_RIGHT_KIND | CHANGED_RIGHT_PATH
+    };
 
     OptionsDialog(wxWindow* parent, const wxString& title);
 
@@ -33,8 +43,7 @@ public:
     void OnBrowse(wxCommandEvent& event);
     void OnFont(wxCommandEvent& event);
     void ShowFont();
-    // Bits: 1 left kind changed, 2 left path, 4 right kind, 8 right path.
-    // Call once after ShowModal(), whatever it returned.
+    // The CHANGED_ bits. Call once after ShowModal(), whatever it returned.
     int GetChanges();
 
     wxCheckBox* m_sourceBoxes[6];

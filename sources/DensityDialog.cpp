@@ -1,4 +1,5 @@
 #include "DensityDialog.h"
+#include "Constrain.h"
 #include "FormatDialogLayout.h"
 
 #include <wx/layout.h>
@@ -15,7 +16,6 @@ DensityDialog::DensityDialog(wxWindow* parent, const wxString& title) : m_sizeBo
     SetAutoLayout(true);
 
     wxPanel* panel = MakeFormatPanel(this);
-    wxLayoutConstraints* c = nullptr;
 
     wxStaticBox* box = new wxStaticBox(panel, -1, "Problem");
     wxStaticText* text = new wxStaticText(panel, -1,
@@ -23,29 +23,26 @@ DensityDialog::DensityDialog(wxWindow* parent, const wxString& title) : m_sizeBo
                                           "size from the device or image or\n"
                                           "the supplied disk label\n"
                                           "Please select a value");
-    c = new wxLayoutConstraints;
-    c->left.SameAs(text, wxLeft, -5);
-    c->right.SameAs(text, wxRight, -5);
-    c->top.SameAs(text, wxTop, -15);
-    c->bottom.SameAs(text, wxBottom, -12);
-    box->SetConstraints(c);
+    Constrain(box, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(text, wxLeft, -5);
+        c.right.SameAs(text, wxRight, -5);
+        c.top.SameAs(text, wxTop, -15);
+        c.bottom.SameAs(text, wxBottom, -12);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 12);
-    c->right.SameAs(panel, wxRight, 12);
-    c->top.SameAs(panel, wxTop, 20);
-    c->height.AsIs();
-    text->SetConstraints(c);
+    Constrain(text, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 12);
+        c.right.SameAs(panel, wxRight, 12);
+        c.top.SameAs(panel, wxTop, 20);
+    });
 
     const wxString choices[] = {"DD (720Kb)", "HD (1440Kb)"};
     m_sizeBox = new wxRadioBox(panel, -1, "Size", wxDefaultPosition, wxDefaultSize, 2, choices, 0,
                                wxRA_SPECIFY_ROWS);
-    c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->top.Below(box, 12);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_sizeBox->SetConstraints(c);
+    Constrain(m_sizeBox, [&](wxLayoutConstraints& c) {
+        c.centreX.SameAs(panel, wxCentreX);
+        c.top.Below(box, 12);
+    });
 
     AddOkCancelAndLine(panel, m_sizeBox);
 

@@ -9,6 +9,8 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
+#include "Constrain.h"
+
 namespace {
 
 // The dialog whose own yield is running. A close request that arrives then
@@ -103,37 +105,30 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& title, const wx
     SetAutoLayout(true);
 
     wxPanel* panel = new wxPanel(this, -1);
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 0);
-    c->top.SameAs(this, wxTop, 0);
-    c->right.SameAs(this, wxRight, 0);
-    c->bottom.SameAs(this, wxBottom, 0);
-    panel->SetConstraints(c);
+    FillSameAs(panel, this);
 
     wxButton* abort = new wxButton(panel, ID_ABORT, "Abort");
-    c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->bottom.SameAs(panel, wxBottom, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    abort->SetConstraints(c);
+    Constrain(abort, [&](wxLayoutConstraints& c) {
+        c.centreX.SameAs(panel, wxCentreX);
+        c.bottom.SameAs(panel, wxBottom, 5);
+    });
 
     wxStaticText* labelText = new wxStaticText(panel, -1, label);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.SameAs(panel, wxTop, 10);
-    c->height.AsIs();
-    labelText->SetConstraints(c);
+    Constrain(labelText, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 10);
+        c.right.SameAs(panel, wxRight, 10);
+        c.top.SameAs(panel, wxTop, 10);
+    });
 
     m_item = new ProgressItemText(panel, "...........");
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 10);
-    c->right.SameAs(panel, wxRight, 10);
-    c->top.Below(labelText, 10);
-    c->bottom.SameAs(abort, wxTop, 10);
-    c->height.AsIs();
-    m_item->SetConstraints(c);
+    Constrain(m_item, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 10);
+        c.right.SameAs(panel, wxRight, 10);
+        c.top.Below(labelText, 10);
+        c.bottom.SameAs(abort, wxTop, 10);
+        // Its own height, under the label: the bottom edge does not stretch it.
+        c.height.AsIs();
+    });
 
     Layout();
 }

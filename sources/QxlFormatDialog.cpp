@@ -1,4 +1,5 @@
 #include "QxlFormatDialog.h"
+#include "Constrain.h"
 #include "FormatDialogLayout.h"
 
 #include <cstdlib>
@@ -23,7 +24,6 @@ QxlFormatDialog::QxlFormatDialog(wxWindow* parent, const wxString& title, wxStri
     SetAutoLayout(true);
 
     wxPanel* panel = MakeFormatPanel(this);
-    wxLayoutConstraints* c = nullptr;
 
     wxStaticText* fileCaption = new wxStaticText(panel, -1, "File");
     wxStaticText* labelCaption = new wxStaticText(panel, -1, "Label");
@@ -35,62 +35,46 @@ QxlFormatDialog::QxlFormatDialog(wxWindow* parent, const wxString& title, wxStri
     m_sizeText = new wxTextCtrl(panel, -1, wxString::Format("%d", *m_sizeResult), wxPoint(-1, -1),
                                 wxSize(100, -1), 0, wxTextValidator(wxFILTER_NUMERIC));
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_fileText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    fileCaption->SetConstraints(c);
+    Constrain(fileCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_fileText, wxCentreY);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_labelText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    labelCaption->SetConstraints(c);
+    Constrain(labelCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_labelText, wxCentreY);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->centreY.SameAs(m_sizeText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    sizeCaption->SetConstraints(c);
+    Constrain(sizeCaption, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.centreY.SameAs(m_sizeText, wxCentreY);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(m_sizeText, 5);
-    c->centreY.SameAs(m_sizeText, wxCentreY);
-    c->width.AsIs();
-    c->height.AsIs();
-    mbCaption->SetConstraints(c);
+    Constrain(mbCaption, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(m_sizeText, 5);
+        c.centreY.SameAs(m_sizeText, wxCentreY);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(labelCaption, 15);
-    c->top.SameAs(panel, wxTop, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_fileText->SetConstraints(c);
+    Constrain(m_fileText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(labelCaption, 15);
+        c.top.SameAs(panel, wxTop, 5);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(labelCaption, 15);
-    c->top.Below(m_fileText, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_labelText->SetConstraints(c);
+    Constrain(m_labelText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(labelCaption, 15);
+        c.top.Below(m_fileText, 5);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(labelCaption, 15);
-    c->top.Below(m_labelText, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_sizeText->SetConstraints(c);
+    Constrain(m_sizeText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(labelCaption, 15);
+        c.top.Below(m_labelText, 5);
+    });
 
     wxButton* browse = new wxButton(panel, ID_BROWSE_FILE, "Browse ...");
-    c = new wxLayoutConstraints;
-    c->right.SameAs(panel, wxRight, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->width.AsIs();
-    c->height.AsIs();
-    browse->SetConstraints(c);
+    Constrain(browse, [&](wxLayoutConstraints& c) {
+        c.right.SameAs(panel, wxRight, 5);
+        c.top.SameAs(panel, wxTop, 5);
+    });
 
     AddOkCancelAndLine(panel, m_sizeText);
 

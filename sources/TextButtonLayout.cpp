@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "Constrain.h"
+
 namespace {
 
 // Between the text, the button and the panel's edges.
@@ -14,26 +16,24 @@ const int kMargin = 10;
 }  // namespace
 
 void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button) {
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(window, wxLeft);
-    c->top.SameAs(window, wxTop);
-    c->right.PercentOf(window, wxWidth, 100);
-    c->bottom.PercentOf(window, wxHeight, 100);
-    panel->SetConstraints(c);
+    Constrain(panel, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(window, wxLeft);
+        c.top.SameAs(window, wxTop);
+        c.right.PercentOf(window, wxWidth, 100);
+        c.bottom.PercentOf(window, wxHeight, 100);
+    });
 
-    c = new wxLayoutConstraints;
-    c->centreX.SameAs(panel, wxCentreX);
-    c->bottom.SameAs(panel, wxBottom, kMargin);
-    c->width.AsIs();
-    c->height.AsIs();
-    button->SetConstraints(c);
+    Constrain(button, [&](wxLayoutConstraints& c) {
+        c.centreX.SameAs(panel, wxCentreX);
+        c.bottom.SameAs(panel, wxBottom, kMargin);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, kMargin);
-    c->right.SameAs(panel, wxRight, kMargin);
-    c->top.SameAs(panel, wxTop, kMargin);
-    c->bottom.SameAs(button, wxTop, kMargin);
-    text->SetConstraints(c);
+    Constrain(text, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, kMargin);
+        c.right.SameAs(panel, wxRight, kMargin);
+        c.top.SameAs(panel, wxTop, kMargin);
+        c.bottom.SameAs(button, wxTop, kMargin);
+    });
 }
 
 wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button) {

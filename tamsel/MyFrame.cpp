@@ -4,6 +4,7 @@
 #include <wx/layout.h>
 #include <wx/msgdlg.h>
 
+#include "Constrain.h"
 #include "MyApp.h"
 #include "MyFileGrid.h"
 #include "MyOptions.h"
@@ -45,45 +46,36 @@ void MyFrame::BuildPanel() {
 
     m_toQlButton = new wxBitmapButton(panel, ID_COPY_TO_QL, ResourceBitmap("iconL"), wxDefaultPosition,
                                       wxDefaultSize, wxBU_AUTODRAW);
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->top.PercentOf(panel, wxHeight, 30);
-    c->centreX.SameAs(panel, wxCentreX);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_toQlButton->SetConstraints(c);
+    Constrain(m_toQlButton, [&](wxLayoutConstraints& c) {
+        c.top.PercentOf(panel, wxHeight, 30);
+        c.centreX.SameAs(panel, wxCentreX);
+    });
 
     m_fromQlButton = new wxBitmapButton(panel, ID_COPY_FROM_QL, ResourceBitmap("iconR"), wxDefaultPosition,
                                         wxDefaultSize, wxBU_AUTODRAW);
-    c = new wxLayoutConstraints;
-    c->top.Below(m_toQlButton, 20);
-    c->centreX.SameAs(m_toQlButton, wxCentreX);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_fromQlButton->SetConstraints(c);
+    Constrain(m_fromQlButton, [&](wxLayoutConstraints& c) {
+        c.top.Below(m_toQlButton, 20);
+        c.centreX.SameAs(m_toQlButton, wxCentreX);
+    });
     EnableCopyButtons(!GetTheApp()->m_noDisk);
 
     panel->m_qlGrid = new MyQLGrid(panel);
-    c = new wxLayoutConstraints;
-    c->left.SameAs(panel, wxLeft, 5);
-    c->right.LeftOf(m_fromQlButton, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    panel->m_qlGrid->SetConstraints(c);
+    Constrain(panel->m_qlGrid, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(panel, wxLeft, 5);
+        c.right.LeftOf(m_fromQlButton, 5);
+        c.top.SameAs(panel, wxTop, 5);
+        c.bottom.SameAs(panel, wxBottom, 10);
+    });
 
     panel->m_fileGrid = new MyFileGrid(panel);
-    c = new wxLayoutConstraints;
-    c->left.RightOf(m_fromQlButton, 5);
-    c->right.SameAs(panel, wxRight, 5);
-    c->top.SameAs(panel, wxTop, 5);
-    c->bottom.SameAs(panel, wxBottom, 10);
-    panel->m_fileGrid->SetConstraints(c);
+    Constrain(panel->m_fileGrid, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(m_fromQlButton, 5);
+        c.right.SameAs(panel, wxRight, 5);
+        c.top.SameAs(panel, wxTop, 5);
+        c.bottom.SameAs(panel, wxBottom, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft);
-    c->right.SameAs(this, wxRight);
-    c->top.SameAs(this, wxTop);
-    c->bottom.SameAs(this, wxBottom);
-    panel->SetConstraints(c);
+    FillSameAs(panel, this);
     Layout();
 }
 

@@ -4,6 +4,7 @@
 #include <wx/layout.h>
 #include <wx/stattext.h>
 
+#include "Constrain.h"
 #include "FitLayout.h"
 
 MyOptions::MyOptions(wxWindow* parent, wxString& defaultDevice, bool& translate)
@@ -19,40 +20,30 @@ MyOptions::MyOptions(wxWindow* parent, wxString& defaultDevice, bool& translate)
     m_translateBox->SetValue(translate);
     m_deviceText->SetValue(defaultDevice);
 
-    wxLayoutConstraints* c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 10);
-    c->top.Below(m_translateBox, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    label->SetConstraints(c);
+    Constrain(label, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(this, wxLeft, 10);
+        c.top.Below(m_translateBox, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 10);
-    c->bottom.SameAs(this, wxBottom, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    ok->SetConstraints(c);
+    Constrain(ok, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(this, wxLeft, 10);
+        c.bottom.SameAs(this, wxBottom, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->right.SameAs(this, wxRight, 10);
-    c->bottom.SameAs(this, wxBottom, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    cancel->SetConstraints(c);
+    Constrain(cancel, [&](wxLayoutConstraints& c) {
+        c.right.SameAs(this, wxRight, 10);
+        c.bottom.SameAs(this, wxBottom, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.SameAs(this, wxLeft, 10);
-    c->top.SameAs(this, wxTop, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_translateBox->SetConstraints(c);
+    Constrain(m_translateBox, [&](wxLayoutConstraints& c) {
+        c.left.SameAs(this, wxLeft, 10);
+        c.top.SameAs(this, wxTop, 10);
+    });
 
-    c = new wxLayoutConstraints;
-    c->left.RightOf(label, 10);
-    c->top.Below(m_translateBox, 10);
-    c->width.AsIs();
-    c->height.AsIs();
-    m_deviceText->SetConstraints(c);
+    Constrain(m_deviceText, [&](wxLayoutConstraints& c) {
+        c.left.RightOf(label, 10);
+        c.top.Below(m_translateBox, 10);
+    });
 
     // 240 x 140 as the least: the client area grows until the top rows and
     // the buttons below them fit with their margins.
