@@ -146,7 +146,7 @@ void MyPanel::CopyFromQL(int save) {
         if (!ReadsAsOption(name)) {
             if (save == 0) {
                 grid->ShowCommandOutput(FlopkitCommand(device, name), HostText(name));
-            } else if (!(grid->m_entries[i].mode & 0x4000)) {
+            } else if (!IsDirMode(grid->m_entries[i].mode)) {
                 std::string local = LocalNameForQl(name);
                 // Nothing lands outside the host list's directory.
                 if (SafeLocalName(local)) {
