@@ -9,11 +9,12 @@
 #include <string>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "HostTree.h"
 
 namespace {
 
@@ -30,18 +31,12 @@ unsigned g_counter = 0;
 char* g_dir = nullptr;
 pid_t g_dirOwner = 0;
 
-int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
-    if (type == FTW_DP || type == FTW_D || type == FTW_DNR) rmdir(path);
-    else unlink(path);
-    return 0;
-}
-
 void RemovePrivateDir() {
     // A forked copy of the program that exits must not remove the
     // directory of the process that made it.
     if (!g_dir || getpid() != g_dirOwner) return;
     int saved = errno;
-    nftw(g_dir, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    RemoveHostTree(g_dir, TREE_ONE_FILE_SYSTEM);
     errno = saved;
 }
 

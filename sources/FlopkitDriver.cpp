@@ -124,17 +124,12 @@ int FlopkitDriver::LoadDir(std::string dir) {
     char buffer[1024];
     for (int n = 0; PipeGets(buffer, sizeof buffer, pipe); ++n) {
         std::string line = CutAtNewline(buffer);
-        if (n == 0) {
-            header = line;
-        } else if (n == 1) {
-            header += " " + line;
-        } else if (n > 2) {
-            SourceEntry e = ReadDirLine(line);
-            std::string shown;
-            if (filter.Take(e.name, e.mode == MODE_DIR, &shown)) {
-                e.name = shown;
-                m_listing.push_back(e);
-            }
+        if (TakeDirLine(n, line, &header) != DIR_LINE_ENTRY) continue;
+        SourceEntry e = ReadDirLine(line);
+        std::string shown;
+        if (filter.Take(e.name, e.mode == MODE_DIR, &shown)) {
+            e.name = shown;
+            m_listing.push_back(e);
         }
     }
     PipeClose(pipe);
@@ -155,7 +150,7 @@ int FlopkitDriver::CopyInFile(const std::string& relNativePath) {
     // "Abort" pressed while the item text was shown: the running copy stops
     // here instead of having the flag overwritten by this file's result.
     if (m_progress && m_error != 0) return 0;
-    if (qlName.size() > 36) return Refuse(ENAMETOOLONG, qlName, STOPS);
+    if (qlName.size() > kMaxQlName) return Refuse(ENAMETOOLONG, qlName, STOPS);
     if (int refused = RefuseQlName(qlName)) return refused;
     RunTool(" -W " + QuoteArg(NotAnOption(relNativePath) + "=" + qlName), qlName);
     return 0;
@@ -286,7 +281,7 @@ int FlopkitDriver::MkDir(const std::string& name, int) {
     // The name as given: a tree copy has already named it by the rule of
     // the files copied into it.
     std::string full = m_qlDir.empty() ? name : m_qlDir + "_" + name;
-    if (name.empty() || full.size() > 36) return Refuse(ENAMETOOLONG, full, STOPS);
+    if (name.empty() || full.size() > kMaxQlName) return Refuse(ENAMETOOLONG, full, STOPS);
     if (int refused = RefuseQlName(full)) return refused;
     RunTool(" -M " + QuoteArg(full), full);
     return 0;
@@ -308,11 +303,7 @@ int FlopkitDriver::Format(wxWindow* parent) {
     std::string label = HostBytes(answer);
     if (label.empty()) return 1;
 
-    char letter = 0;
-    if (LabelHasDensityMark(label))
-        letter = DensityOfLabel(label);
-    else
-        letter = DensityOfSectors(MediumSectors(m_medium.c_str()));
+    char letter = FormatDensity(label, [this] { return MediumSectors(m_medium.c_str()); });
     label = CutLabel(label);
     // The label follows the format option; the tool could read "-..." as
     // one more.

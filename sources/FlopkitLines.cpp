@@ -41,6 +41,12 @@ int32_t ReadSize(const std::string& text) {
     return (int32_t)LeadingNumber(text, pos);
 }
 
+// A name column as the driver reads it: trailing blanks, and only blanks, go.
+std::string WithoutTrailingBlanks(const std::string& column) {
+    size_t end = column.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : column.substr(0, end + 1);
+}
+
 }  // namespace
 
 std::string CutAtNewline(const char* line) {
@@ -48,27 +54,44 @@ std::string CutAtNewline(const char* line) {
     return nl ? std::string(line, (size_t)(nl - line)) : std::string(line);
 }
 
-std::string DirLineName(const std::string& line) {
-    std::string name = LineField(line, 0, 36);
-    size_t end = name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+DirLineRole TakeDirLine(int n, const std::string& line, std::string* header) {
+    if (n > 2) return DIR_LINE_ENTRY;
+    if (n == 2) return DIR_LINE_UNREAD;
+    if (header) *header = n == 0 ? line : *header + " " + line;
+    return DIR_LINE_HEADER;
 }
 
-bool IsDirLine(const std::string& line) { return line.size() > 36 && line[36] == '('; }
+DirLineColumns SplitDirLine(const std::string& line) {
+    DirLineColumns c;
+    c.name = LineField(line, 0, 36);
+    if (line.size() > 36) c.mark = line[36];
+    c.size = LineField(line, 37, 8);
+    c.dirSize = LineField(line, 42, 8);
+    c.date = LineField(line, 46, 17);
+    return c;
+}
+
+int ModeOfDirMark(char mark) {
+    if (mark == '(') return MODE_DIR;
+    return mark == 'E' ? MODE_EXEC_FILE : MODE_FILE;
+}
+
+std::string DirLineName(const std::string& line) { return WithoutTrailingBlanks(SplitDirLine(line).name); }
+
+bool IsDirLine(const std::string& line) { return ModeOfDirMark(SplitDirLine(line).mark) == MODE_DIR; }
 
 SourceEntry ReadDirLine(const std::string& line) {
+    DirLineColumns c = SplitDirLine(line);
     SourceEntry e;
-    e.name = DirLineName(line);
-    char mark = line.size() > 36 ? line[36] : ' ';
-    if (mark == '(') {
-        e.mode = MODE_DIR;
-        e.size = ReadSize(LineField(line, 42, 8));
+    e.name = WithoutTrailingBlanks(c.name);
+    e.mode = ModeOfDirMark(c.mark);
+    if (e.mode == MODE_DIR) {
+        e.size = ReadSize(c.dirSize);
         e.date = -1;
-        return e;
+    } else {
+        e.size = ReadSize(c.size);
+        e.date = ToolDateToTime(c.date);
     }
-    e.mode = mark == 'E' ? MODE_EXEC_FILE : MODE_FILE;
-    e.size = ReadSize(LineField(line, 37, 8));
-    e.date = ToolDateToTime(LineField(line, 46, 17));
     return e;
 }
 
@@ -123,4 +146,9 @@ char DensityOfSectors(int sectors) {
     if (sectors == 1440) return 'd';
     if (sectors == 2880) return 'h';
     return 0;
+}
+
+char FormatDensity(const std::string& label, const std::function<int()>& sectors) {
+    if (LabelHasDensityMark(label)) return DensityOfLabel(label);
+    return DensityOfSectors(sectors());
 }

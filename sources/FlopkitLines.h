@@ -2,6 +2,7 @@
 // out. No GUI headers here: the fuzz build uses these alone.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,30 @@
 // A line as the driver keeps it: cut at its first line feed.
 std::string CutAtNewline(const char* line);
 
-// The full QL name of a "-d" entry line (columns 0-35, trailing blanks
-// removed) and whether the line is a directory's ("(" in column 36).
+// The shape of a "-d" listing: lines 0 and 1 are its header, joined by one
+// blank; line 2 is not read; every later line is one entry.
+enum DirLineRole { DIR_LINE_HEADER, DIR_LINE_UNREAD, DIR_LINE_ENTRY };
+// The role of line n (from 0) of a listing. A header line is added to
+// *header (line 0 starts it anew) when header is given.
+DirLineRole TakeDirLine(int n, const std::string& line, std::string* header);
+
+// The columns of one "-d" entry line as the tool printed them, nothing
+// trimmed or read yet: a field that begins beyond the end of the line is
+// empty, one that runs past it ends with the line.
+struct DirLineColumns {
+    std::string name;     // 0-35, the full QL name
+    char mark = ' ';      // 36, the type mark; ' ' when the line ends before it
+    std::string size;     // 37-44, a file's size
+    std::string dirSize;  // 42-49, a directory's size
+    std::string date;     // 46-62, a file's date
+};
+DirLineColumns SplitDirLine(const std::string& line);
+// The mode a type mark gives: "(" a directory, "E" a file marked
+// executable, anything else a plain file.
+int ModeOfDirMark(char mark);
+
+// The full QL name of a "-d" entry line (trailing blanks removed) and
+// whether the line is a directory's.
 std::string DirLineName(const std::string& line);
 bool IsDirLine(const std::string& line);
 
@@ -52,3 +75,7 @@ char DensityOfLabel(const std::string& label);
 std::string CutLabel(const std::string& label);
 // The density letter of a medium of this many sectors; 0 for another size.
 char DensityOfSectors(int sectors);
+// The density letter a format asks for: the label's suffix when it has one
+// (also one that names neither density), else the medium's size, which
+// sectors() measures only then. 0 leaves the choice to the user.
+char FormatDensity(const std::string& label, const std::function<int()>& sectors);

@@ -25,7 +25,7 @@ void FlopkitDriver::ListAll(std::vector<SourceEntry>& out) {
     char buffer[256];
     for (int n = 0; PipeGets(buffer, sizeof buffer, pipe); ++n) {
         std::string line = CutAtNewline(buffer);
-        if (n < 3)
+        if (TakeDirLine(n, line, nullptr) != DIR_LINE_ENTRY)
             out.push_back(SourceEntry{std::string(), 0, -1, 0});
         else
             out.push_back(SourceEntry{DirLineName(line), 0, -1, IsDirLine(line) ? MODE_DIR : 0});

@@ -18,71 +18,29 @@
 
 namespace {
 
-// Opens a directory without following a symbolic link at its last step, so
-// a link put where a directory was is never taken for it.
-DIR* OpenDirNoFollow(const char* path) {
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* d = fdopendir(fd);
-    if (!d) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-    }
-    return d;
-}
-
 // The blocks of EnterTempDir whose temporary directory was made here.
 std::vector<char*> g_madeTempDirs;
 
-// One directory of a tree being copied in. Directories are followed through
-// links, so `above` holds the identities of the directories being walked:
-// meeting one of them again means a link loop, which ends the walk with ELOOP
+// A tree copied in: each directory made on this source before its contents,
+// the first error ending the whole tree; a link loop ends it with ELOOP
 // instead of copying forever.
-void CopyTreeLevel(SourceDriver& drv, const std::string& dir, std::vector<std::pair<dev_t, ino_t>>& above) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) {
-        drv.m_errPath = dir;
-        drv.m_error = errno;
-        return;
-    }
-    struct stat self;
-    bool known = fstat(dirfd(d), &self) == 0;
-    if (known) above.push_back({self.st_dev, self.st_ino});
+class CopyInWalk : public HostTreeVisitor {
+public:
+    explicit CopyInWalk(SourceDriver& drv) : m_drv(drv) {}
 
+    bool Stopped() override { return m_drv.m_error != 0; }
+    void PassedOver(const std::string& path, int error) override {
+        m_drv.m_errPath = path;
+        m_drv.m_error = error;
+    }
     // The directory's QL name by the rule its files are named by, so that
     // they land inside it. A refused name leaves the whole tree out.
-    if (drv.MkDir(QlNameForHostFile("", dir), 0) != 0) {
-        closedir(d);
-        if (known) above.pop_back();
-        return;
-    }
+    bool Entered(const std::string& dir) override { return m_drv.MkDir(QlNameForHostFile("", dir), 0) == 0; }
+    void Entry(const std::string& path, const struct stat&) override { m_drv.CopyInHostFile(path); }
 
-    while (drv.m_error == 0) {
-        errno = 0;
-        dirent* e = readdir(d);
-        if (!e) break;
-        if (IsDotName(e->d_name)) continue;
-        std::string p = dir + "/" + e->d_name;
-        struct stat st;
-        if (stat(p.c_str(), &st) != 0) {
-            drv.m_errPath = p;
-            drv.m_error = errno;
-        } else if (IsDirMode(st.st_mode)) {
-            bool loop = std::find(above.begin(), above.end(), std::make_pair(st.st_dev, st.st_ino)) != above.end();
-            if (loop) {
-                drv.m_errPath = p;
-                drv.m_error = ELOOP;
-            } else {
-                CopyTreeLevel(drv, p, above);
-            }
-        } else {
-            drv.CopyInHostFile(p);
-        }
-    }
-    closedir(d);
-    if (known) above.pop_back();
-}
+private:
+    SourceDriver& m_drv;
+};
 
 }  // namespace
 
@@ -225,27 +183,9 @@ void SourceDriver::LeaveTempDir(char* saved, char* tmp) {
     delete[] saved;
 }
 
-int SourceDriver::RemoveTree(const char* path) {
-    DIR* d = OpenDirNoFollow(path);
-    if (!d) return 0;
-    while (dirent* e = readdir(d)) {
-        if (IsDotName(e->d_name)) continue;
-        std::string p = std::string(path) + "/" + e->d_name;
-        struct stat st;
-        // lstat: a link is removed itself, never what it points to.
-        if (lstat(p.c_str(), &st) != 0) continue;
-        if (IsDirMode(st.st_mode))
-            RemoveTree(p.c_str());
-        else
-            unlink(p.c_str());
-    }
-    closedir(d);
-    return rmdir(path);
-}
-
 int SourceDriver::CopyInTree(const std::string& dir) {
-    std::vector<std::pair<dev_t, ino_t>> above;
-    CopyTreeLevel(*this, dir, above);
+    CopyInWalk walk(*this);
+    WalkHostTree(dir, TREE_LOOPS, walk);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTree.h"
 #include "SourceEntry.h"
 
 class ProgressDialog;
@@ -84,7 +85,9 @@ public:
     };
     int EnterTempDir(char** saved, char** tmp);
     void LeaveTempDir(char* saved, char* tmp);
-    int RemoveTree(const char* path);
+    // The host directory path with everything in it, by the rule and with
+    // the result of RemoveHostTree.
+    int RemoveTree(const char* path) { return RemoveHostTree(path, TREE_CROSSES_MOUNTS); }
     int CopyInTree(const std::string& dir);
     // One host file of a copy in (relative to the working directory), handed
     // to CopyInFile when it is a regular file; anything else is left out.

@@ -30,16 +30,20 @@ enum {
 // 0x4000 in its mode and must not be taken for a directory.
 inline bool IsDirMode(int mode) { return (mode & 0xF000) == MODE_DIR; }
 
+// Marked executable: a QL file the tool marks so, a host entry whose owner
+// may run it.
+inline bool IsExecMode(int mode) { return (mode & MODE_EXEC) != 0; }
+
 // The pictures of both programs' listing rows, as their image lists hold
-// them, and the rule that picks one for a host entry or a row of a source:
-// "up" for "..", "folder" for a directory, "exe" for an entry marked
-// executable (0x40), "file" for anything else.
+// them. By the mode alone: "folder" for a directory, "exe" for an entry
+// marked executable, "file" for anything else. A row of a listing with its
+// pseudo entries: "up" for "..", else by the mode.
 enum ListIcon { ICON_UP = 0, ICON_FOLDER = 1, ICON_FILE = 2, ICON_EXE = 3 };
-inline int IconOf(const std::string& name, int mode) {
-    if (name == "..") return ICON_UP;
+inline int IconOfMode(int mode) {
     if (IsDirMode(mode)) return ICON_FOLDER;
-    return (mode & MODE_EXEC) ? ICON_EXE : ICON_FILE;
+    return IsExecMode(mode) ? ICON_EXE : ICON_FILE;
 }
+inline int IconOf(const std::string& name, int mode) { return name == ".." ? ICON_UP : IconOfMode(mode); }
 
 // The two pseudo entries of every listing, which no copy or delete takes.
 inline bool IsDotName(const std::string& name) { return name == "." || name == ".."; }

@@ -14,6 +14,9 @@ std::string LineField(const std::string& line, size_t first, size_t width);
 // read and stays where it was when there is no number.
 long long LeadingNumber(const std::string& text, size_t& pos);
 
+// The most characters a QL name may have, its directories included.
+const size_t kMaxQlName = 36;
+
 // The QL name for a host file given by its path relative to the working
 // directory, written into the QL directory qlDir ("" at the root): every
 // '/' and '.' becomes '_'.

@@ -15,8 +15,6 @@
 
 namespace {
 
-const size_t kMaxQlName = 36;
-
 std::string StripPrefix(const std::string& path, const std::string& prefix) {
     if (path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
     return path;

@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "ChildPipe.h"
 #include "HostText.h"
+#include "HostTree.h"
 #include "LocalName.h"
 #include "MyApp.h"
 #include "MyFileGrid.h"
@@ -33,7 +32,22 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// Only regular files go onto the medium: a FIFO or a device would never end.
 bool IsRegularMode(int mode) { return (mode & S_IFMT) == S_IFREG; }
+
+// Every regular file below a host directory onto the medium, each directory
+// walked once; what cannot be read is passed over without a word.
+class ToQlWalk : public HostTreeVisitor {
+public:
+    explicit ToQlWalk(MyPanel* panel) : m_panel(panel) {}
+
+    void Entry(const std::string& path, const struct stat& st) override {
+        if (IsRegularMode((int)st.st_mode)) m_panel->CopyFileToQL(path, (uint64_t)st.st_size);
+    }
+
+private:
+    MyPanel* m_panel;
+};
 
 }  // namespace
 
@@ -63,11 +77,8 @@ void MyPanel::CopyToQL() {
             const DirEntry& e = grid->m_entries[i];
             std::string path = grid->m_cwd + "/" + e.name;
             if (IsDirMode(e.mode)) {
-                m_walked.clear();
                 CopyDirToQL(path);
-                m_walked.clear();
             } else if (IsRegularMode(e.mode)) {
-                // Only regular files: a FIFO or a device would never end.
                 CopyFileToQL(path, e.size);
             }
         }
@@ -86,22 +97,8 @@ void MyPanel::CopyToQL() {
 }
 
 void MyPanel::CopyDirToQL(const std::string& dir) {
-    struct stat self;
-    if (stat(dir.c_str(), &self) != 0) return;
-    if (!m_walked.insert({(uint64_t)self.st_dev, (uint64_t)self.st_ino}).second) return;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* entry = readdir(d)) {
-        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, "..")) continue;
-        std::string path = dir + "/" + entry->d_name;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode))
-            CopyDirToQL(path);
-        else if (S_ISREG(st.st_mode))
-            CopyFileToQL(path, (uint64_t)st.st_size);
-    }
-    closedir(d);
+    ToQlWalk walk(this);
+    WalkHostTree(dir, TREE_ANY_WALKED, walk);
 }
 
 void MyPanel::CopyFileToQL(const std::string& path, uint64_t size) {
@@ -149,7 +146,7 @@ void MyPanel::CopyFromQL(int save) {
         if (!ReadsAsOption(name)) {
             if (save == 0) {
                 grid->ShowCommandOutput(FlopkitCommand(device, name), HostText(name));
-            } else if (!(grid->m_entries[i].mode & 0x4000)) {
+            } else if (!IsDirMode(grid->m_entries[i].mode)) {
                 std::string local = LocalNameForQl(name);
                 // Nothing lands outside the host list's directory.
                 if (SafeLocalName(local)) {

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
-#include <utility>
 
 #include <wx/panel.h>
 
@@ -34,9 +32,5 @@ public:
     MyFileGrid* m_fileGrid;
 
 private:
-    // The directories of the walk in progress, by device and inode: a link
-    // back into the tree is not walked again.
-    std::set<std::pair<uint64_t, uint64_t>> m_walked;
-
     wxDECLARE_EVENT_TABLE();
 };

@@ -39,12 +39,6 @@ void EnableCopyButtons() {
     if (app->m_mainFrame) app->m_mainFrame->EnableCopyButtons(!app->m_noDisk);
 }
 
-int QlIcon(int mode) {
-    if (mode & 0x4000) return 1;
-    if (mode & 0x40) return 3;
-    return 2;
-}
-
 }  // namespace
 
 MyQLGrid::MyQLGrid(wxWindow* parent) : MyGrid(parent, ID_QL_LIST) {}
@@ -70,23 +64,17 @@ void MyQLGrid::ReadDisk() {
         while (PipeGets(buffer, sizeof buffer, pipe)) {
             std::string line = CutAtNewline(buffer);
             int n = lines++;
-            if (n == 0) {
-                m_header = line;
-                continue;
-            }
-            if (n == 1) {
-                m_header += " " + line;
-                continue;
-            }
+            DirLineRole role = TakeDirLine(n, line, &m_header);
+            if (role == DIR_LINE_HEADER) continue;
             QlListRow row;
-            if (n == 2) {
+            if (role == DIR_LINE_UNREAD) {
                 row.name = ".";
-                row.mode = 0x4000;
+                row.mode = MODE_DIR;
             } else {
                 row = ReadQlListLine(line);
             }
             AddEntry(row.name, row.size, 0, row.mode);
-            ShowRow(n - 2, QlIcon(row.mode), HostText(row.sizeText), HostText(row.dateText));
+            ShowRow(n - 2, IconOfMode(row.mode), HostText(row.sizeText), HostText(row.dateText));
         }
         Thaw();
         PipeClose(pipe);
@@ -103,7 +91,7 @@ void MyQLGrid::ReadDisk() {
 void MyQLGrid::OnLeftDClick(wxMouseEvent&) {
     int row = m_lastSelected;
     if (row < 0 || row >= m_count) return;
-    if ((m_entries[row].mode & 0x4000) && m_entries[row].name == ".") ReadDisk();
+    if (IsDirMode(m_entries[row].mode) && m_entries[row].name == ".") ReadDisk();
     Unselect(row);
     m_lastSelected = -1;
 }
@@ -115,8 +103,8 @@ wxMenu* MyQLGrid::MakePopupMenu() {
     if (readable) {
         for (int i = 0; i < m_count; ++i) {
             if (!m_entries[i].selected) continue;
-            if (!(m_entries[i].mode & 0x4000)) anyFile = true;
-            if (!(m_entries[i].mode & 0x40)) anyView = true;
+            if (!IsDirMode(m_entries[i].mode)) anyFile = true;
+            if (!IsExecMode(m_entries[i].mode)) anyView = true;
         }
     }
     wxMenu* menu = new wxMenu("Popup");
@@ -167,7 +155,8 @@ void MyQLGrid::MakeDir() {
     wxTextEntryDialog dialog(this, "Directory Name", "mkdir Dialog", "", wxOK | wxCANCEL | wxCENTRE);
     if (dialog.ShowModal() != wxID_OK) return;
     std::string name = HostBytes(dialog.GetValue());
-    if (name.empty() || name.size() > 35) return;
+    // One short of what a QL name may hold, as tamsel has always asked.
+    if (name.empty() || name.size() > kMaxQlName - 1) return;
     // The tool has no end of its options: such a name would be one.
     if (ReadsAsOption(name)) return;
     RunAndWait(FlopkitCommand(GetTheApp()->m_device, "-M", name).c_str(), nullptr);
@@ -191,11 +180,7 @@ void MyQLGrid::FormatDisk() {
     // A label the tool would read as an option is refused.
     if (ReadsAsOption(label)) return;
     const std::string device = GetTheApp()->m_device;
-    char density = 0;
-    if (LabelHasDensityMark(label))
-        density = DensityOfLabel(label);
-    else
-        density = DensityOfSectors(MediumSectors(device.c_str()));
+    char density = FormatDensity(label, [&device] { return MediumSectors(device.c_str()); });
     label = CutLabel(label);
     if (density == 0) {
         MyFmtDialog ask(this, density);

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "ToolText.h"
+#include "FlopkitLines.h"
 
 std::string TrimTrailingSpace(const std::string& text) {
     size_t end = text.size();
@@ -12,17 +12,13 @@ std::string TrimTrailingSpace(const std::string& text) {
 }
 
 QlListRow ReadQlListLine(const std::string& line) {
+    DirLineColumns c = SplitDirLine(line);
     QlListRow row;
-    row.name = TrimTrailingSpace(LineField(line, 0, 36));
-    std::string type = LineField(line, 36, 1);
-    row.sizeText = TrimTrailingSpace(LineField(line, 37, 8));
-    row.dateText = TrimTrailingSpace(LineField(line, 46, 17));
-    if (type == "(") {
-        row.mode = 0x4000;
-        row.sizeText.clear();
-    } else if (type == "E") {
-        row.mode = 0x8040;
-    }
+    row.name = TrimTrailingSpace(c.name);
+    row.mode = ModeOfDirMark(c.mark);
+    // A directory shows no size.
+    if (!IsDirMode(row.mode)) row.sizeText = TrimTrailingSpace(c.size);
+    row.dateText = TrimTrailingSpace(c.date);
     // Eight columns at most: strtoul cannot overflow here.
     row.size = row.sizeText.empty() ? 0 : strtoul(row.sizeText.c_str(), nullptr, 10);
     return row;

@@ -259,6 +259,26 @@ TEST_F(CopyInTreeTest, LinksCountAsTheirTargetsAndLoopsEnd) {
     EXPECT_EQ(looped.calls, (std::vector<std::string>{"MkDir loop 0", "MkDir loop_sub 0"}));
 }
 
+// A directory reached through two links is no loop: each link is copied as
+// the directory it leads to.
+TEST_F(CopyInTreeTest, TwoLinksToOneDirectoryAreBothCopied) {
+    ScopedCwd cwd(m_root);
+    MakeDir("shared");
+    WriteFile("shared/f", "");
+    MakeDir("a");
+    MakeLink("../shared", "a/l1");
+    MakeLink("../shared", "a/l2");
+    RecordingDriver drv;
+    drv.CopyInTree("a");
+    EXPECT_EQ(drv.m_error, 0);
+    std::vector<std::string> calls = drv.calls;
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"CopyInFile a/l1/f", "CopyInFile a/l2/f", "MkDir a 0", "MkDir a_l1 0",
+                                               "MkDir a_l2 0"}));
+    EXPECT_EQ(Pos(drv.calls, "CopyInFile a/l1/f"), Pos(drv.calls, "MkDir a_l1 0") + 1);
+    EXPECT_EQ(Pos(drv.calls, "CopyInFile a/l2/f"), Pos(drv.calls, "MkDir a_l2 0") + 1);
+}
+
 // Only regular files reach the tool, also behind a link: a FIFO would block
 // it (and the window) for good, a device would be read whole. What is left
 // out is kept for the end of the copy, which goes on.

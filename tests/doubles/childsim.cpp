@@ -23,6 +23,8 @@
 //   tempname        write "name N" for two temporary names, make a file
 //                   under the first and a directory with a file under the
 //                   second, write "dir D"; "name (null)" when none is made
+//   forkexit        a forked copy ends with exit(), its exit handlers run;
+//                   write "forked N" with its exit code once it has ended
 // Without actions it ends at once with 0 and writes nothing.
 #include "TempName.h"
 
@@ -39,6 +41,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include "FieldCodec.h"
 
@@ -147,6 +150,16 @@ void TempNames() {
     WriteAll("dir " + sa.substr(0, sa.rfind('/')) + "\n");
 }
 
+void ForkExit() {
+    pid_t pid = fork();
+    if (pid < 0) exit(6);
+    if (pid == 0) exit(0);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) exit(7);
+    WriteAll("forked " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +261,8 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (a == "tempname") {
             TempNames();
+        } else if (a == "forkexit") {
+            ForkExit();
         } else {
             fprintf(stderr, "childsim: unknown action %s\n", argv[i]);
             exit(99);

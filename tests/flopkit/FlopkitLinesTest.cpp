@@ -75,6 +75,108 @@ INSTANTIATE_TEST_SUITE_P(
                     -1},
         DirLineCase{"empty line", "", "", MODE_FILE, 0, -1}));
 
+// The columns as printed, before either program reads them: blanks and
+// tabs stay, a field past the line's end is empty, one cut short ends there.
+TEST(SplitDirLine, GivesEachColumnAsPrinted) {
+    const std::string full = At({{0, "prog_exe \t"}, {36, "E"}, {37, "   12345"}, {46, "01/02/03 04:05:06"}}) + " \r";
+    const struct {
+        std::string line;
+        std::string name;
+        char mark;
+        std::string size, dirSize, date;
+    } cases[] = {
+        {full, At({{0, "prog_exe \t"}, {35, " "}}), 'E', "   12345", "345 01/0", "01/02/03 04:05:06"},
+        // A directory's size stands in 42-49, overlapping the file columns.
+        {At({{0, "docs"}, {36, "(12345"}, {42, "     640"}, {50, ")"}}), At({{0, "docs"}, {35, " "}}), '(', "12345   ",
+         "     640", " 640)"},
+        {"", "", ' ', "", "", ""},
+        {"name_only", "name_only", ' ', "", "", ""},
+        {At({{0, "n"}, {36, "x"}}), At({{0, "n"}, {35, " "}}), 'x', "", "", ""},
+        {At({{0, "f"}, {37, "  42"}}), At({{0, "f"}, {35, " "}}), ' ', "  42", "", ""},
+        {At({{0, "f"}, {37, "       5"}, {46, "15/06/10"}}), At({{0, "f"}, {35, " "}}), ' ', "       5", "  5 15/0",
+         "15/06/10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        DirLineColumns columns = SplitDirLine(c.line);
+        EXPECT_EQ(columns.name, c.name);
+        EXPECT_EQ(columns.mark, c.mark);
+        EXPECT_EQ(columns.size, c.size);
+        EXPECT_EQ(columns.dirSize, c.dirSize);
+        EXPECT_EQ(columns.date, c.date);
+    }
+}
+
+// The type mark's mode, and the row picture both programs give it.
+TEST(ModeOfDirMark, MarkGivesModeAndIcon) {
+    const struct {
+        char mark;
+        int mode;
+        int icon;
+    } cases[] = {
+        {'(', MODE_DIR, ICON_FOLDER}, {'E', MODE_EXEC_FILE, ICON_EXE}, {'e', MODE_FILE, ICON_FILE},
+        {' ', MODE_FILE, ICON_FILE},  {')', MODE_FILE, ICON_FILE},      {'\t', MODE_FILE, ICON_FILE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        EXPECT_EQ(ModeOfDirMark(c.mark), c.mode);
+        EXPECT_EQ(IconOfMode(c.mode), c.icon);
+        EXPECT_EQ(IsDirMode(c.mode), c.mode == MODE_DIR);
+        EXPECT_EQ(IsExecMode(c.mode), c.mode == MODE_EXEC_FILE);
+    }
+}
+
+// "up" is the picture of a listing's ".." row only; the mode alone never
+// gives it, so a medium's entry of that name keeps its type's picture.
+TEST(IconOf, UpForDotDotElseByTheMode) {
+    const struct {
+        const char* name;
+        int mode;
+        int ofRow;   // IconOf
+        int ofMode;  // IconOfMode
+    } cases[] = {
+        {"..", MODE_DIR, ICON_UP, ICON_FOLDER},   {"..", MODE_FILE, ICON_UP, ICON_FILE},
+        {"..", MODE_EXEC_FILE, ICON_UP, ICON_EXE}, {".", MODE_DIR, ICON_FOLDER, ICON_FOLDER},
+        {"d", 0x41ed, ICON_FOLDER, ICON_FOLDER},   {"run", 0x81ed, ICON_EXE, ICON_EXE},
+        {"text", 0x81a4, ICON_FILE, ICON_FILE},    {"blk", 0x61b0, ICON_FILE, ICON_FILE},
+        {"...", MODE_DIR, ICON_FOLDER, ICON_FOLDER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IconOf(c.name, c.mode), c.ofRow);
+        EXPECT_EQ(IconOfMode(c.mode), c.ofMode);
+    }
+}
+
+// Lines 0 and 1 make the header, line 2 is not read, the rest are entries;
+// a new listing's line 0 replaces the header of the one before.
+TEST(TakeDirLine, HeaderUnreadLineAndEntries) {
+    std::string header = "old header";
+    const struct {
+        std::string line;
+        DirLineRole role;
+        std::string header;
+    } listing[] = {
+        {"LABEL", DIR_LINE_HEADER, "LABEL"},
+        {"1200/2880 sectors", DIR_LINE_HEADER, "LABEL 1200/2880 sectors"},
+        {"  anything at all", DIR_LINE_UNREAD, "LABEL 1200/2880 sectors"},
+        {"a_file", DIR_LINE_ENTRY, "LABEL 1200/2880 sectors"},
+        {"", DIR_LINE_ENTRY, "LABEL 1200/2880 sectors"},
+        {"LABEL", DIR_LINE_ENTRY, "LABEL 1200/2880 sectors"},
+    };
+    for (int n = 0; n < (int)(sizeof listing / sizeof listing[0]); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(TakeDirLine(n, listing[n].line, &header), listing[n].role);
+        EXPECT_EQ(header, listing[n].header);
+        EXPECT_EQ(TakeDirLine(n, listing[n].line, nullptr), listing[n].role);
+    }
+    // An empty second header line still adds its blank.
+    std::string two;
+    TakeDirLine(0, "", &two);
+    TakeDirLine(1, "", &two);
+    EXPECT_EQ(two, " ");
+}
+
 TEST(LineField, ClipsAtTheLineEnd) {
     EXPECT_EQ(LineField("abcdef", 2, 3), "cde");
     EXPECT_EQ(LineField("abcdef", 4, 8), "ef");
@@ -245,6 +347,33 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"ABCDE" + Times(kEuro, 6), false, 0, "ABCDE" + Times(kEuro, 5)},
                     LabelCase{Times(kAe, 5) + "*H", false, 0, Times(kAe, 5) + "*H"},
                     LabelCase{Times(kAe, 10), false, 0, Times(kAe, 10)}));
+
+// The label's suffix decides without measuring the medium, also when it
+// names neither density; without one the size decides, measured once.
+TEST(FormatDensity, SuffixFirstThenTheMediumsSize) {
+    const struct {
+        std::string label;
+        int sectors;
+        char density;
+        int measured;
+    } cases[] = {
+        {"ABCDEFGHIJ*H", 1440, 'h', 0}, {"ABCDEFGHIJ*d", 2880, 'd', 0}, {"ABCDEFGHIJ*x", 1440, 0, 0},
+        {"ABCDEFGHIJ*", 2880, 0, 0},    {"tamsel", 1440, 'd', 1},       {"tamsel", 2880, 'h', 1},
+        {"tamsel", 0, 0, 1},            {"", 1440, 'd', 1},             {"ABCDEFGHIJKLMNOP", 2880, 'h', 1},
+        {"disk*h", 0, 0, 1},            {Times(kAe, 10) + "*D", 2880, 'd', 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int measured = 0;
+        EXPECT_EQ(FormatDensity(c.label,
+                                [&] {
+                                    ++measured;
+                                    return c.sectors;
+                                }),
+                  c.density);
+        EXPECT_EQ(measured, c.measured);
+    }
+}
 
 TEST(DensityOfSectors, KnowsTheTwoSizes) {
     EXPECT_EQ(DensityOfSectors(1440), 'd');

@@ -17,6 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = CutAtNewline(raw.substr(0, 1023).c_str());
     ReadFlopkitVersion(first);
     if (DensityOfLabel(first) != 0 && !LabelHasDensityMark(first)) abort();
+    // The medium is measured only for a label without a suffix.
+    bool measured = false;
+    char density = FormatDensity(first, [&measured] {
+        measured = true;
+        return 1440;
+    });
+    if (measured == LabelHasDensityMark(first)) abort();
+    if (density != (measured ? 'd' : DensityOfLabel(first))) abort();
     std::string cut = CutLabel(first);
     if (cut.size() > first.size() || first.compare(0, cut.size(), cut) != 0) abort();
     if (cut.size() < first.size() && ((unsigned char)first[cut.size()] & 0xC0) == 0x80) abort();
@@ -31,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string line = CutAtNewline(piece.c_str());
         pos += line.size() < piece.size() ? line.size() + 1 : piece.size();
 
+        DirLineColumns c = SplitDirLine(line);
+        if (c.name != line.substr(0, 36) || c.date != LineField(line, 46, 17)) abort();
         SourceEntry e = ReadDirLine(line);
+        if (e.mode != ModeOfDirMark(c.mark)) abort();
         if (e.name.size() > 36) abort();
         if (!e.name.empty() && e.name.back() == ' ') abort();
         if (e.name != DirLineName(line)) abort();

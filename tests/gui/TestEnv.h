@@ -32,6 +32,8 @@ int RunUnprivileged(const std::function<int()>& body);
 std::string CurrentDir();
 
 std::string ReadFile(const std::string& path);
+// The names of a directory in readdir order, without "." and "..".
+std::vector<std::string> ReaddirOrder(const std::string& dir);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 

@@ -2,6 +2,7 @@
 // readers of its output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,13 @@ std::vector<int> ZombieChildren();
 
 // Milliseconds of the monotonic clock.
 long long NowMs();
+
+// Runs body in a child process with a mount namespace of its own, so that
+// what it mounts ends with it. Gives body's result, kNoMountSpace when the
+// system grants no such namespace (an ordinary user), -1 when the child
+// could not run. The child ends with _exit: this process's exit handlers
+// are not its own.
+const int kNoMountSpace = 77;
+int InOwnMountSpace(const std::function<int()>& body);
+// Mounts a small empty file system of its own on dir; true when it did.
+bool MountScratch(const std::string& dir);

@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -73,6 +74,59 @@ TEST(MakeTempName, DirectoryIsRemovedWithItsContentsAtExit) {
     EXPECT_EQ(Base(b), Expected(1, child));
     // The child made a file and a directory with a file in it, then ended.
     EXPECT_FALSE(testenv::Exists(dir));
+}
+
+// The directory is the process's that made it: a forked copy that ends with
+// exit() leaves it; the maker's own end removes it.
+TEST(MakeTempName, ForkedCopyEndingLeavesTheDirectory) {
+    ProcessHandle process = nullptr;
+    ChildPipe* pipe = nullptr;
+    ASSERT_EQ(PipeOpenDuplex(&pipe, &process, Sim({"tempname", "forkexit", "serve"}).c_str(), nullptr), 0);
+    std::vector<std::string> lines;
+    char line[512];
+    for (int i = 0; i < 4 && PipeGets(line, sizeof line, pipe); ++i) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "forked 0\n");
+    std::string b = lines[1].substr(5, lines[1].size() - 6);
+    std::string dir = lines[2].substr(4, lines[2].size() - 5);
+    EXPECT_TRUE(testenv::Exists(b + "/inner"));
+    PipePuts("quit\n", pipe);
+    EXPECT_TRUE(ReadLines(pipe).empty());
+    EXPECT_EQ(PipeExitStatus(pipe), 0);
+    PipeClose(pipe);
+    EXPECT_FALSE(testenv::Exists(dir));
+}
+
+// A file system mounted inside the directory is left as it is at exit, with
+// everything on it; the rest goes.
+TEST(MakeTempName, RemovalAtExitStaysOnItsFileSystem) {
+    int r = InOwnMountSpace([] {
+        ProcessHandle process = nullptr;
+        ChildPipe* pipe = nullptr;
+        if (PipeOpenDuplex(&pipe, &process, Sim({"tempname", "serve"}).c_str(), nullptr) != 0) return 1;
+        std::vector<std::string> lines;
+        char line[512];
+        for (int i = 0; i < 3 && PipeGets(line, sizeof line, pipe); ++i) lines.push_back(line);
+        if (lines.size() != 3) return 2;
+        std::string a = lines[0].substr(5, lines[0].size() - 6);
+        std::string dir = lines[2].substr(4, lines[2].size() - 5);
+        std::string m = dir + "/mounted";
+        if (mkdir(m.c_str(), 0700) != 0 || !MountScratch(m)) return 9;
+        testenv::WriteFile(m + "/keep", "k");
+        PipePuts("quit\n", pipe);
+        ReadLines(pipe);
+        PipeExitStatus(pipe);
+        PipeClose(pipe);
+        bool kept = testenv::Exists(m + "/keep"), rest = testenv::Exists(a);
+        umount2(m.c_str(), MNT_DETACH);
+        rmdir(m.c_str());
+        rmdir(dir.c_str());
+        if (!kept) return 3;
+        if (rest) return 4;
+        return 0;
+    });
+    if (r == kNoMountSpace || r == 9) GTEST_SKIP() << "no mount namespace or mount for this user";
+    EXPECT_EQ(r, 0) << "1, 2: the child did not start or tell its names, 3: removed what is mounted, 4: left the rest";
 }
 
 TEST(MakeTempName, NoNameWithoutATemporaryDirectory) {

@@ -81,6 +81,26 @@ TEST_F(CopyTest, OnlyRegularFilesGoAndLinkLoopsEnd) {
     EXPECT_EQ(written, (Strings{m_host + "/file", m_host + "/tree/inner", m_host + "/tree/up/file"}));
 }
 
+// Within one selected tree a directory is walked once, however many links
+// lead to it; the next selected tree walks it again.
+TEST_F(CopyTest, ADirectoryReachedTwiceInATreeIsWalkedOnce) {
+    Dir("shared");
+    Put("shared/s", "S");
+    Dir("tree");
+    ASSERT_EQ(symlink("../shared", (m_host + "/tree/l1").c_str()), 0);
+    ASSERT_EQ(symlink("../shared", (m_host + "/tree/l2").c_str()), 0);
+    Start();
+    SelectNames(Host(), {"tree", "shared"});
+    Strings order = ReaddirOrder(m_host + "/tree");
+    ASSERT_EQ(order.size(), 2u);
+    ExpectCopies(2);
+    ClearRuns();
+    Click(ID_COPY_TO_QL);
+    Strings written = Written();
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (Strings{m_host + "/shared/s", m_host + "/tree/" + order[0] + "/s"}));
+}
+
 TEST_F(CopyTest, NoWorkingDirectoryCopiesNothing) {
     Put("file", "F");
     Start();

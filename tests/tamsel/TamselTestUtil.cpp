@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <wx/app.h>
@@ -115,14 +114,6 @@ Strings TamselTest::Written() {
     return out;
 }
 
-Strings TamselTest::ReaddirOrder(const std::string& dir) {
-    Strings names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
+Strings TamselTest::ReaddirOrder(const std::string& dir) { return testenv::ReaddirOrder(dir); }
 
 }  // namespace tams
