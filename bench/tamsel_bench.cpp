@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         }
         panel->m_qlGrid->m_entries[row].selected = 1;
         t0 = Now();
-        panel->CopyFromQL(1);
+        panel->CopyFromQL(MyPanel::QL_SAVE);
         fromQl.push_back(Now() - t0);
 
         t0 = Now();

@@ -55,7 +55,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     // replace a good file of that name on the other medium), and it goes
     // from the temporary directory once the destination has it.
     auto extract = [this, dst](const std::string& host, const std::string& qlName) {
-        bool arrived = Extracted(host, qlName);
+        bool arrived = ExtractWhole(host, qlName);
         DropAhead();  // an Extract of our own kind has taken it over
         if (!dst || !arrived) return;
         HandFileTo(dst, host, qlName);

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,7 +193,7 @@ std::string SourceDriver::QlNameToNative(const std::string& qlName, const std::s
     return prefix.empty() ? name : prefix + name;
 }
 
-bool SourceDriver::Extracted(const std::string& nativeFile, const std::string& qlName) {
+bool SourceDriver::ExtractWhole(const std::string& nativeFile, const std::string& qlName) {
     // An abort pressed while the name was shown leaves its value: the file
     // under way still counts when it arrived.
     int before = m_error;

@@ -93,9 +93,9 @@ public:
     // to CopyInFile when it is a regular file; anything else is left out.
     void CopyInHostFile(const std::string& path);
     std::string QlNameToNative(const std::string& qlName, const std::string& prefix);
-    // Extract inside a copy out, true when the file arrived (nothing refused,
-    // nothing failed): only such a file is handed on to a destination.
-    bool Extracted(const std::string& nativeFile, const std::string& qlName);
+    // Extracts inside a copy out; true when the file arrived whole (nothing
+    // refused, nothing failed): only such a file is handed on to a destination.
+    bool ExtractWhole(const std::string& nativeFile, const std::string& qlName);
     // What a copy out hands its destination dst (nothing when it is null): a
     // file extracted into the working directory, by its relative path, or a
     // directory, by the name the destination makes. The destination's own

@@ -95,7 +95,7 @@ int VolkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
             ShowItem(name);
             // An abort during the label still lets the item under way finish;
             // only a file that did not arrive is not handed on.
-            if (Extracted(hostFile, name)) HandFileTo(dst, StripPrefix(hostFile, base), name);
+            if (ExtractWhole(hostFile, name)) HandFileTo(dst, StripPrefix(hostFile, base), name);
         }
     }
     m_slot.Drop();
@@ -154,7 +154,7 @@ void VolkitDriver::WalkTree(const std::string& dirName, std::string& hostPath, i
         std::string hostFile = QlNameToNative(e.name, hostPath);
         ShowItem(Join(labelDir, e.name));
         if (kind == WALK_COPY_OUT) {
-            if (Extracted(hostFile, e.name)) HandFileTo(dst, StripPrefix(hostFile, base), e.name);
+            if (ExtractWhole(hostFile, e.name)) HandFileTo(dst, StripPrefix(hostFile, base), e.name);
         } else {
             RemoveOne(e.name, e.mode);
         }

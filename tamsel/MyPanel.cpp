@@ -62,7 +62,7 @@ void MyPanel::OnCopyButton(wxCommandEvent& event) {
     if (event.GetId() == ID_COPY_TO_QL)
         CopyToQL();
     else if (event.GetId() == ID_COPY_FROM_QL)
-        CopyFromQL(1);
+        CopyFromQL(QL_SAVE);
 }
 
 void MyPanel::CopyToQL() {
@@ -134,7 +134,7 @@ void MyPanel::SaveQlFile(const std::string& qlName, const std::string& localName
     if (!delivered || rename(temp.c_str(), localName.c_str()) != 0) unlink(temp.c_str());
 }
 
-void MyPanel::CopyFromQL(int save) {
+void MyPanel::CopyFromQL(QlRowsTo save) {
     int count = 0;
     MyQLGrid* grid = m_qlGrid;
     const std::string device = GetTheApp()->m_device;
@@ -144,7 +144,7 @@ void MyPanel::CopyFromQL(int save) {
         wxBeginBusyCursor();
         // The tool has no end of its options: such a name would be one.
         if (!ReadsAsOption(name)) {
-            if (save == 0) {
+            if (save == QL_VIEW) {
                 grid->ShowCommandOutput(FlopkitCommand(device, name), HostText(name));
             } else if (!IsDirMode(grid->m_entries[i].mode)) {
                 std::string local = LocalNameForQl(name);
@@ -160,6 +160,6 @@ void MyPanel::CopyFromQL(int save) {
     }
     if (count > 0) {
         m_qlGrid->Refresh();
-        if (save) m_fileGrid->ReadDir();
+        if (save == QL_SAVE) m_fileGrid->ReadDir();
     }
 }

@@ -19,9 +19,12 @@ public:
     void CopyToQL();
     void CopyDirToQL(const std::string& dir);
     void CopyFileToQL(const std::string& path, uint64_t size);
-    // save not 0: the selected QL files into the host directory; 0: each
-    // selected QL row in an output window ("View").
-    void CopyFromQL(int save);
+    // What CopyFromQL does with the selected QL rows.
+    enum QlRowsTo {
+        QL_VIEW = 0,  // each row in an output window (the pop-up's "View")
+        QL_SAVE = 1   // each file into the host directory (the copy button)
+    };
+    void CopyFromQL(QlRowsTo save);
 
     // Saves one QL file under localName in the working directory; the file
     // it replaces stays unless the tool delivered the new one, and one the

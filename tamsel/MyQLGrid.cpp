@@ -139,7 +139,7 @@ void OnPopupCommand(wxMenu&, wxCommandEvent& event) {
         case ID_POPUP_DELETE: grid->DeleteSelected(); break;
         case ID_POPUP_INFO: grid->ShowCommandOutput(FlopkitCommand(app->m_device, "-i"), "Disk Info"); break;
         case ID_POPUP_MKDIR: grid->MakeDir(); break;
-        case ID_POPUP_VIEW: panel->CopyFromQL(0); break;
+        case ID_POPUP_VIEW: panel->CopyFromQL(MyPanel::QL_VIEW); break;
         default: break;
     }
 }
