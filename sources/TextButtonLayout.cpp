@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/layout.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -36,9 +37,15 @@ void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxW
     });
 }
 
-wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button) {
-    // One character of one line, with the control's own frame around it.
-    wxSize line = text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight());
+wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button, int lines) {
+    // One character of the lines, with the control's own frame around it.
+    wxSize line = text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight() * std::max(lines, 1));
+    // Where the text does not fit, the toolkit shows its scroll bar, which
+    // it cannot draw in less than the bar's own height (it complains on the
+    // terminal): the text is at least that high.
+    wxScrollBar* bar = new wxScrollBar(text->GetParent(), -1, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    line.y = std::max(line.y, bar->GetBestSize().y);
+    bar->Destroy();
     wxSize press = button->GetBestSize();
     return wxSize(kMargin + std::max(line.x, press.x) + kMargin, kMargin + line.y + kMargin + press.y + kMargin);
 }

@@ -12,5 +12,6 @@ class wxWindow;
 void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button);
 
 // The smallest client area in which that layout keeps its margins, holds
-// the button whole and shows one line of the text control's font.
-wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button);
+// the button whole and shows this many lines of the text control's font
+// (and, when they do not all fit, the control's scroll bar).
+wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button, int lines = 1);

@@ -69,7 +69,11 @@ TextViewDialog::TextViewDialog(wxWindow* parent, const wxString& title, const st
     // would squeeze the button out of the window, also by a user's resize.
     wxSize least = ClientToWindowSize(LeastTextOverButtonClientSize(text, ok));
     SetMinSize(least);
+    // A short text is shown whole when the view opens, the empty line after
+    // its last line break too, so that it needs no scroll bar.
+    wxSize whole = ClientToWindowSize(LeastTextOverButtonClientSize(text, ok, lines + 1));
     width = std::max(width, least.x);
+    height = std::max(height, std::min(whole.y, displayH * 8 / 10));
     height = std::max(height, least.y);
     SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
 

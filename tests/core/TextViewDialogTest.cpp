@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -36,18 +37,28 @@ wxSize Caps() {
     return wxSize(w * 8 / 10, h * 8 / 10);
 }
 
-// The text control's height when it shows one line of its font.
-int OneLineHigh(wxTextCtrl* text) {
-    return text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight()).y;
+// The text control's height when it shows this many lines of its font.
+int LinesHigh(wxTextCtrl* text, int lines) {
+    return text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight() * lines).y;
+}
+
+// The height the toolkit needs to draw a vertical scroll bar.
+int ScrollBarHigh(wxWindow* parent) {
+    wxScrollBar* bar = new wxScrollBar(parent, -1, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    int high = bar->GetBestSize().y;
+    bar->Destroy();
+    return high;
 }
 
 // The smallest view that keeps the layout's 10-pixel margins around the
-// whole "OK" button and a text control one line high.
-wxSize LeastView(wxDialog* dlg) {
+// whole "OK" button and a text control that shows this many lines (or, when
+// the text is longer, its scroll bar).
+wxSize LeastView(wxDialog* dlg, int lines = 1) {
     wxTextCtrl* text = TextOf(dlg);
     wxSize ok = dlg->FindWindow(5001)->GetBestSize();
     int width = 10 + std::max(ok.x, text->GetSizeFromTextSize(text->GetCharWidth(), -1).x) + 10;
-    int height = 10 + OneLineHigh(text) + 10 + ok.y + 10;
+    int textHigh = std::max(LinesHigh(text, lines), ScrollBarHigh(text->GetParent()));
+    int height = 10 + textHigh + 10 + ok.y + 10;
     return dlg->ClientToWindowSize(wxSize(width, height));
 }
 
@@ -120,9 +131,12 @@ TEST_P(TextViewSizeTest, SizedToTheShownText) {
     EXPECT_EQ(text->GetValue(), wxString::FromUTF8(c.shown)) << c.what;
     int w = std::min(text->GetCharWidth() * c.longest + 64, Caps().x);
     int h = std::min(text->GetCharHeight() * c.lines + 72, Caps().y);
-    // Never below what the button and one line need.
+    // Never below what the button and one line need, and high enough to
+    // show the whole text (the empty line after its last line break too)
+    // where that fits under the cap.
     wxSize least = LeastView(dlg);
-    EXPECT_EQ(dlg->GetSize(), wxSize(std::max(w, least.x), std::max(h, least.y))) << c.what;
+    int whole = std::min(LeastView(dlg, c.lines + 1).y, Caps().y);
+    EXPECT_EQ(dlg->GetSize(), wxSize(std::max(w, least.x), std::max({h, whole, least.y}))) << c.what;
     dlg->Destroy();
 }
 
@@ -235,7 +249,7 @@ void ExpectRoomForButtonAndLine(TextViewDialog* dlg) {
     wxRect client(wxPoint(0, 0), dlg->GetClientSize());
     EXPECT_EQ(ok->GetSize(), ok->GetBestSize());
     EXPECT_TRUE(client.Contains(ok->GetRect())) << ok->GetRect().x << "," << ok->GetRect().y;
-    EXPECT_GE(text->GetSize().y, OneLineHigh(text));
+    EXPECT_GE(text->GetSize().y, LinesHigh(text, 1));
     EXPECT_GE(text->GetSize().y, text->GetCharHeight());
     EXPECT_GT(text->GetSize().x, 0);
 }
@@ -284,7 +298,10 @@ TEST_P(EmptyTextViewTest, HoldsItsButtonAndOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyTextViewTest,
                          testing::Values(EmptyCase{"missing file", nullptr, 0}, EmptyCase{"empty file", "", 0},
-                                         EmptyCase{"missing file in a large font", nullptr, 36}));
+                                         EmptyCase{"missing file in a large font", nullptr, 36},
+                                         EmptyCase{"one short line", "x\n", 0},
+                                         EmptyCase{"two short lines", "abc\ndef\n", 0},
+                                         EmptyCase{"one line in a small font", "x\n", 6}));
 
 // How a view ends: modal or not, by its "OK" or by the window frame.
 enum CloseWay { MODAL_OK, MODAL_FRAME, MODELESS_OK, MODELESS_FRAME };
