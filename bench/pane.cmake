@@ -4,5 +4,5 @@
 add_executable(pane_bench ${CMAKE_CURRENT_LIST_DIR}/pane_bench.cpp)
 target_compile_options(pane_bench PRIVATE ${KORVEL_WARNINGS})
 target_compile_definitions(pane_bench PRIVATE KORVEL_EXECUTABLE="$<TARGET_FILE:korvel>")
-target_link_libraries(pane_bench PRIVATE korvelapp drivers startedprogram benchkit)
+target_link_libraries(pane_bench PRIVATE korvelapp drivers benchprogram)
 add_dependencies(pane_bench korvel)

@@ -23,35 +23,21 @@
 #include "MainFrame.h"
 #include "NativeDirDriver.h"
 #include "PaneList.h"
-#include "StartedProgram.h"
+#include "BenchProgram.h"
 
 namespace {
 
 const int kEntries = 20000;
 const int kRounds = 9;
 
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
-
 // Starts the korvel executable and returns the seconds until its window is
 // mapped (-1 when it never is), then asks it to close.
 double ProgramStart(const std::string& output) {
-    StartedProgram korvel;
     ProgramLaunch launch;
     launch.path = KORVEL_EXECUTABLE;
     launch.args = {"korvel"};
     launch.output = output;
-    double start = Now();
-    if (!korvel.Start(launch)) return -1;
-    XWindowId window = korvel.WaitForWindow("", 60, nullptr, 1);
-    double shown = window ? Now() - start : -1;
-    if (window) korvel.RequestClose(window);
-    korvel.WaitForExit(30);
-    return shown;
+    return SecondsToWindow(launch);
 }
 
 }  // namespace

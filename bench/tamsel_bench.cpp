@@ -36,7 +36,7 @@
 #include "MyFrame.h"
 #include "MyPanel.h"
 #include "MyQLGrid.h"
-#include "StartedProgram.h"
+#include "BenchProgram.h"
 
 // tamsel's application object as its tests have it: no start-up check, no
 // main window until asked for one.
@@ -97,29 +97,15 @@ size_t BareListing() {
     return rows.size();
 }
 
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
-
 // Starts the tamsel executable in dir on the image and returns the seconds
 // until its window is mapped (-1 when it never is), then asks it to close.
 double ProgramStart(const std::string& dir, const std::string& image, const std::string& output) {
-    StartedProgram tamsel;
     ProgramLaunch launch;
     launch.path = TAMSEL_EXECUTABLE;
     launch.args = {"tamsel", image};
     launch.dir = dir;
     launch.output = output;
-    double start = Now();
-    if (!tamsel.Start(launch)) return -1;
-    XWindowId window = tamsel.WaitForWindow("", 60, nullptr, 1);
-    double shown = window ? Now() - start : -1;
-    if (window) tamsel.RequestClose(window);
-    tamsel.WaitForExit(30);
-    return shown;
+    return SecondsToWindow(launch);
 }
 
 }  // namespace

@@ -29,16 +29,7 @@ using Strings = std::vector<std::string>;
 const char kMismatch[] = "flopkit version mismatch\nMinimum required version is 2.13";
 
 // The names in a host directory, sorted.
-Strings HostNames(const std::string& dir) {
-    Strings names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+Strings HostNames(const std::string& dir) { return testenv::SortedNames(dir); }
 
 // This process's children of this name that have not ended.
 std::vector<pid_t> RunningChildren(const std::string& name) {

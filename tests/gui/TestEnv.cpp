@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -193,6 +194,12 @@ std::vector<std::string> ReaddirOrder(const std::string& dir) {
             if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
         closedir(d);
     }
+    return names;
+}
+
+std::vector<std::string> SortedNames(const std::string& dir) {
+    std::vector<std::string> names = ReaddirOrder(dir);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -34,6 +34,8 @@ std::string CurrentDir();
 std::string ReadFile(const std::string& path);
 // The names of a directory in readdir order, without "." and "..".
 std::vector<std::string> ReaddirOrder(const std::string& dir);
+// The same names sorted.
+std::vector<std::string> SortedNames(const std::string& dir);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 

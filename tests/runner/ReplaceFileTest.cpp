@@ -18,16 +18,7 @@ namespace {
 
 std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// The names in a directory other than "." and "..".
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
+using testenv::SortedNames;
 
 mode_t ModeOf(const std::string& path) {
     struct stat st;
@@ -62,10 +53,8 @@ TEST(WriteSlot, FilesOfOneDirectoryShareOneSlotThatGoesWithIt) {
         EXPECT_FALSE(testenv::Exists(first));
     }
     // The slot goes with the object: only the files remain.
-    std::vector<std::string> left = Entries(a);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"old", "second"}));
-    EXPECT_TRUE(Entries(b).empty());
+    EXPECT_EQ(SortedNames(a), (std::vector<std::string>{"old", "second"}));
+    EXPECT_TRUE(SortedNames(b).empty());
 }
 
 TEST(WriteSlot, NothingArrivedLeavesTheTargetAndABrokenOffFileGoes) {

@@ -172,30 +172,10 @@ SourceEntry HostEntry(const std::string& name, bool dir) {
 
 std::vector<std::string> TempEntries() {
     std::string probe = MakeTempName(nullptr);
-    std::string dir = probe.substr(0, probe.rfind('/'));
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    return names;
+    return testenv::SortedNames(probe.substr(0, probe.rfind('/')));
 }
 
-std::vector<std::string> DirNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> DirNames(const std::string& dir) { return testenv::SortedNames(dir); }
 
 void VolkitTest::SetUp() {
     m_dir = testenv::MakeScratchDir("vk");
