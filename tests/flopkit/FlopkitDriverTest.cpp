@@ -34,21 +34,8 @@ Strings HostNames(const std::string& dir) { return testenv::SortedNames(dir); }
 // This process's children of this name that have not ended.
 std::vector<pid_t> RunningChildren(const std::string& name) {
     std::vector<pid_t> out;
-    DIR* d = opendir("/proc");
-    if (!d) return out;
-    while (dirent* e = readdir(d)) {
-        pid_t pid = atoi(e->d_name);
-        if (pid <= 0) continue;
-        // "pid (name) state ppid ...": the name may hold blanks and brackets.
-        std::string stat = testenv::ReadFile("/proc/" + std::string(e->d_name) + "/stat");
-        size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
-        char state = stat[close + 2];
-        pid_t parent = atoi(stat.c_str() + close + 4);
-        if (stat.substr(open + 1, close - open - 1) == name && parent == getpid() && state != 'Z')
-            out.push_back(pid);
-    }
-    closedir(d);
+    for (const testenv::ChildSeen& c : testenv::ChildrenSeen())
+        if (c.name == name && c.state != 'Z') out.push_back(c.pid);
     return out;
 }
 

@@ -203,6 +203,22 @@ std::vector<std::string> SortedNames(const std::string& dir) {
     return names;
 }
 
+std::vector<ChildSeen> ChildrenSeen() {
+    std::vector<ChildSeen> out;
+    for (const std::string& entry : ReaddirOrder("/proc")) {
+        int pid = atoi(entry.c_str());
+        if (pid <= 0) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        // A process that went between the listing and the read has no text.
+        std::string stat = ReadFile("/proc/" + entry + "/stat");
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        if (atoi(stat.c_str() + close + 4) != getpid()) continue;
+        out.push_back(ChildSeen{pid, stat.substr(open + 1, close - open - 1), stat[close + 2]});
+    }
+    return out;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;

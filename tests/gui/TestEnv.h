@@ -36,6 +36,15 @@ std::string ReadFile(const std::string& path);
 std::vector<std::string> ReaddirOrder(const std::string& dir);
 // The same names sorted.
 std::vector<std::string> SortedNames(const std::string& dir);
+
+// This process's children as the system lists them now: their ids, names
+// and states ('Z' for one ended and not yet collected).
+struct ChildSeen {
+    int pid;
+    std::string name;
+    char state;
+};
+std::vector<ChildSeen> ChildrenSeen();
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 

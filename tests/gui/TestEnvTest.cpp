@@ -1,7 +1,9 @@
 // The test environment's unprivileged steps.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -60,6 +62,50 @@ TEST(RunUnprivileged, StepReachesTheDoublesAndPlacesOfItsOwn) {
         return missing;
     });
     EXPECT_EQ(r, 0) << "missing (bits): 1 double, 2 temporary, 4 home, 8 settings, 16 own place";
+}
+
+}  // namespace
+
+namespace {
+
+const testenv::ChildSeen* Find(const std::vector<testenv::ChildSeen>& seen, pid_t pid) {
+    for (const testenv::ChildSeen& c : seen)
+        if (c.pid == pid) return &c;
+    return nullptr;
+}
+
+// The look at our children that the process tests rely on ("no zombie
+// left", "the tool still runs") sees a running child by its name and an
+// ended one that nobody collected yet.
+TEST(ChildrenSeen, RunningByNameEndedAsZombie) {
+    const char* argv[] = {"childsim", "sleep", "30000", nullptr};
+    pid_t running;
+    ASSERT_EQ(posix_spawnp(&running, "childsim", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+
+    const testenv::ChildSeen* zombie = nullptr;
+    std::vector<testenv::ChildSeen> seen;
+    for (int i = 0; i < 10000 && !zombie; ++i) {
+        seen = testenv::ChildrenSeen();
+        const testenv::ChildSeen* c = Find(seen, ended);
+        if (c && c->state == 'Z') zombie = c;
+        else usleep(1000);
+    }
+    EXPECT_NE(zombie, nullptr);
+    const testenv::ChildSeen* sim = Find(seen, running);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->name, "childsim");
+    EXPECT_NE(sim->state, 'Z');
+    EXPECT_EQ(Find(seen, getpid()), nullptr);  // ourselves, no child of ours
+
+    kill(running, SIGKILL);
+    for (pid_t pid : {running, ended}) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 }  // namespace

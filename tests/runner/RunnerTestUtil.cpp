@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "CommandText.h"
+#include "TestEnv.h"
 
 std::string Sim(const std::vector<std::string>& words) {
     std::string command = "childsim";
@@ -38,30 +39,8 @@ std::string ReadBytes(ChildPipe* pipe) {
 
 std::vector<int> ZombieChildren() {
     std::vector<int> zombies;
-    DIR* d = opendir("/proc");
-    if (!d) return zombies;
-    while (dirent* e = readdir(d)) {
-        int pid = atoi(e->d_name);
-        if (pid <= 0) continue;
-        // Other processes come and go while we look: one that vanished
-        // between open and read (ESRCH) is simply passed over.
-        std::string text;
-        if (FILE* f = fopen((std::string("/proc/") + e->d_name + "/stat").c_str(), "r")) {
-            char buf[1024];
-            size_t n = fread(buf, 1, sizeof buf, f);
-            text.assign(buf, n);
-            fclose(f);
-        }
-        // pid (comm) state ppid ...; comm may hold blanks and parentheses.
-        size_t close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 1));
-        char state = 0;
-        int ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == getpid() && state == 'Z') zombies.push_back(pid);
-    }
-    closedir(d);
+    for (const testenv::ChildSeen& c : testenv::ChildrenSeen())
+        if (c.state == 'Z') zombies.push_back(c.pid);
     return zombies;
 }
 
