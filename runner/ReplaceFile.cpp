@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,12 +18,16 @@ int MayReplace(const std::string& target) {
 
 namespace {
 
+// The directory target lies in.
+std::string DirOf(const std::string& target) {
+    size_t slash = target.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+}
+
 // The template of a new name beside target: its directory, prefix and the
 // six characters mkstemp and mkdtemp replace.
 std::vector<char> TemplateBeside(const std::string& target, const char* prefix) {
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string name = dir + "/" + prefix + "XXXXXX";
+    std::string name = DirOf(target) + "/" + prefix + "XXXXXX";
     std::vector<char> buf(name.begin(), name.end());
     buf.push_back('\0');
     return buf;
@@ -48,14 +51,14 @@ mode_t ModeForReplacing(const std::string& target, mode_t createMode) {
 }
 
 int WriteSlot::Make(const std::string& target, const char* prefix) {
-    std::vector<char> buf = TemplateBeside(target, prefix);
-    std::string parent(buf.data(), buf.size() - 1 - strlen(prefix) - 6);
+    std::string parent = DirOf(target);
     if (!m_dir.empty() && parent == m_parent) {
         // What an earlier run left (a tool that ended mid-write) goes.
         unlink(m_file.c_str());
         return 0;
     }
     Drop();
+    std::vector<char> buf = TemplateBeside(target, prefix);
     if (!mkdtemp(buf.data())) return errno ? errno : EIO;
     m_parent = parent;
     m_dir = buf.data();

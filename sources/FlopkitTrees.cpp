@@ -86,8 +86,7 @@ int FlopkitDriver::CopyOut(std::vector<int>* rows, SourceDriver* dst) {
     if (!haveDir) {
         // Nothing is taken off the medium when there is no private place
         // to put it: the working directory is another pane's.
-        m_error = tempErrno;
-        m_errPath = tmp && *tmp ? tmp : "temporary directory";
+        RecordError(tempErrno, tmp && *tmp ? tmp : "temporary directory");
     }
 
     for (size_t i = 0; haveDir && i < count && m_error == 0; ++i) {

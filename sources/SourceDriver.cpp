@@ -9,6 +9,7 @@
 
 #include "DriverHost.h"
 #include "HostText.h"
+#include "HostTree.h"
 #include "ProblemBox.h"
 #include "ProgressDialog.h"
 #include "TempName.h"
@@ -27,10 +28,7 @@ public:
     explicit CopyInWalk(SourceDriver& drv) : m_drv(drv) {}
 
     bool Stopped() override { return m_drv.m_error != 0; }
-    void PassedOver(const std::string& path, int error) override {
-        m_drv.m_errPath = path;
-        m_drv.m_error = error;
-    }
+    void PassedOver(const std::string& path, int error) override { m_drv.RecordError(error, path); }
     // The directory's QL name by the rule its files are named by, so that
     // they land inside it. A refused name leaves the whole tree out.
     bool Entered(const std::string& dir) override { return m_drv.MkDir(QlNameForHostFile("", dir), 0) == 0; }
@@ -136,8 +134,7 @@ SourceDriver::DestinationScope::~DestinationScope() {
 void SourceDriver::CopyInHostFile(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        m_errPath = path;
-        m_error = errno;
+        RecordError(errno, path);
         return;
     }
     // A FIFO would block the tool (and the window) for good, a device would
@@ -180,6 +177,8 @@ void SourceDriver::LeaveTempDir(char* saved, char* tmp) {
     }
     delete[] saved;
 }
+
+int SourceDriver::RemoveTree(const char* path) { return RemoveHostTree(path, TREE_CROSSES_MOUNTS); }
 
 int SourceDriver::CopyInTree(const std::string& dir) {
     CopyInWalk walk(*this);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "HostTree.h"
 #include "SourceEntry.h"
 
 class ProgressDialog;
@@ -87,7 +86,7 @@ public:
     void LeaveTempDir(char* saved, char* tmp);
     // The host directory path with everything in it, by the rule and with
     // the result of RemoveHostTree.
-    int RemoveTree(const char* path) { return RemoveHostTree(path, TREE_CROSSES_MOUNTS); }
+    int RemoveTree(const char* path);
     int CopyInTree(const std::string& dir);
     // One host file of a copy in (relative to the working directory), handed
     // to CopyInFile when it is a regular file; anything else is left out.

@@ -14,6 +14,19 @@ namespace {
 // Between the text, the button and the panel's edges.
 const int kMargin = 10;
 
+// Where a text does not fit, the toolkit shows its scroll bar, which it
+// cannot draw in less than the bar's own height (it complains on the
+// terminal). The toolkit's bar is asked once: a bar made only for that.
+int ScrollBarHeight(wxWindow* parent) {
+    static int height = 0;
+    if (height == 0) {
+        wxScrollBar* bar = new wxScrollBar(parent, -1, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        height = bar->GetBestSize().y;
+        bar->Destroy();
+    }
+    return height;
+}
+
 }  // namespace
 
 void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxWindow* button) {
@@ -40,12 +53,7 @@ void LayOutTextOverButton(wxWindow* window, wxWindow* panel, wxWindow* text, wxW
 wxSize LeastTextOverButtonClientSize(wxTextCtrl* text, wxWindow* button, int lines) {
     // One character of the lines, with the control's own frame around it.
     wxSize line = text->GetSizeFromTextSize(text->GetCharWidth(), text->GetCharHeight() * std::max(lines, 1));
-    // Where the text does not fit, the toolkit shows its scroll bar, which
-    // it cannot draw in less than the bar's own height (it complains on the
-    // terminal): the text is at least that high.
-    wxScrollBar* bar = new wxScrollBar(text->GetParent(), -1, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-    line.y = std::max(line.y, bar->GetBestSize().y);
-    bar->Destroy();
+    line.y = std::max(line.y, ScrollBarHeight(text->GetParent()));
     wxSize press = button->GetBestSize();
     return wxSize(kMargin + std::max(line.x, press.x) + kMargin, kMargin + line.y + kMargin + press.y + kMargin);
 }
